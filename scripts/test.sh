@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test twice: in the normal build and in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. Either failing
+# fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" --with-sanitizers
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for dir in build build-asan; do
+  echo "=== tests in $dir ==="
+  (cd "$root/$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=1
+done
+exit $status

@@ -1,0 +1,7 @@
+#include "animation/form1.h"
+
+namespace tovrik {
+
+void Form1::LayoutRing(int) {}
+
+}  // namespace tovrik

@@ -1,0 +1,40 @@
+#include "platform/pixel_image.h"
+
+#include <algorithm>
+
+namespace tovrik {
+
+std::int32_t paletteValue(Pixel p) {
+  const auto r = static_cast<std::int32_t>((p >> 16) & 0xFF);
+  const auto g = static_cast<std::int32_t>((p >> 8) & 0xFF);
+  const auto b = static_cast<std::int32_t>(p & 0xFF);
+  return r + 256 * g + 65536 * b;
+}
+
+Pixel pixelFromPaletteValue(std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  const Pixel r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+void PixelImage::resize(int width, int height, Pixel fill) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  px_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill);
+}
+
+void PixelImage::fill(Pixel p) { std::fill(px_.begin(), px_.end(), p); }
+
+Rect PixelImage::xorCopy(const PixelImage& src, int x, int y) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + src.width(), width_), y1 = std::min(y + src.height(), height_);
+  if (x1 <= x0 || y1 <= y0) return {};
+  for (int ty = y0; ty < y1; ++ty) {
+    Pixel* dst = &px_[index(x0, ty)];
+    const Pixel* from = src.data() + static_cast<std::size_t>(ty - y) * src.width() + (x0 - x);
+    for (int n = 0; n < x1 - x0; ++n) dst[n] ^= from[n] & 0x00FFFFFFu;
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace tovrik

@@ -1,0 +1,66 @@
+#pragma once
+// A rectangle of 32-bit pixels (0xFFRRGGBB) and the standard 16-colour palette.
+
+#include <cstdint>
+#include <vector>
+
+namespace tovrik {
+
+using Pixel = std::uint32_t;
+
+inline constexpr Pixel kBlack = 0xFF000000u;
+
+// Palette entry n (0..15) as a pixel. Colour index k of the animation is entry k + 1.
+inline constexpr Pixel kPalette[16] = {
+    0xFF000000u, 0xFF000080u, 0xFF008000u, 0xFF008080u, 0xFF800000u, 0xFF800080u,
+    0xFF808000u, 0xFFC0C0C0u, 0xFF808080u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FFFFu,
+    0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFFFFFFFu};
+
+// The palette value the colour picker and the settings store hold for a colour:
+// red + 256 * green + 65536 * blue.
+std::int32_t paletteValue(Pixel p);
+Pixel pixelFromPaletteValue(std::int32_t value);
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class PixelImage {
+ public:
+  PixelImage() = default;
+  PixelImage(int width, int height, Pixel fill = kBlack) { resize(width, height, fill); }
+
+  // Gives the image an exact size and fills every pixel.
+  void resize(int width, int height, Pixel fill = kBlack);
+  void fill(Pixel p);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  // Pixels outside the image read as black and ignore writes.
+  Pixel at(int x, int y) const { return contains(x, y) ? px_[index(x, y)] : kBlack; }
+  void set(int x, int y, Pixel p) {
+    if (contains(x, y)) px_[index(x, y)] = p;
+  }
+  Pixel* data() { return px_.data(); }
+  const Pixel* data() const { return px_.data(); }
+
+  // Each target pixel becomes target XOR source in its colour bits; the copy is
+  // clipped to this image. Returns the rectangle of this image that was touched.
+  Rect xorCopy(const PixelImage& src, int x, int y);
+
+  friend bool operator==(const PixelImage&, const PixelImage&) = default;
+
+ private:
+  std::size_t index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Pixel> px_;
+};
+
+}  // namespace tovrik

@@ -1,0 +1,42 @@
+#include "platform/surface.h"
+
+#include <utility>
+
+namespace tovrik {
+
+void Surface::clear(Pixel background) {
+  buffer_.fill(background);
+  changed({0, 0, buffer_.width(), buffer_.height()});
+}
+
+void Surface::line(int x, int y, int dx, int dy, Pixel colour) {
+  Canvas c(buffer_);
+  c.penWidth = lineWidth_;
+  c.line(x, y, dx, dy, colour);
+  changed(c.lastChanged());
+}
+
+void Surface::box(int x0, int y0, int x1, int y1, Pixel colour) {
+  Canvas c(buffer_);
+  c.penWidth = lineWidth_;
+  c.box(x0, y0, x1, y1, colour);
+  changed(c.lastChanged());
+}
+
+void Surface::xorCopy(const PixelImage& image, int x, int y) {
+  changed(buffer_.xorCopy(image, x, y));
+}
+
+void Surface::resizeBuffer(int width, int height) {
+  buffer_.resize(width, height, kBlack);
+  changed_.clear();
+  changed({0, 0, width, height});
+}
+
+std::vector<Rect> Surface::takeChanged() { return std::exchange(changed_, {}); }
+
+void Surface::changed(Rect r) {
+  if (!r.empty()) changed_.push_back(r);
+}
+
+}  // namespace tovrik

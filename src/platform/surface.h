@@ -1,0 +1,60 @@
+#pragma once
+// The full-screen surface the animation draws on. The pixels live in memory;
+// an implementation decides how they reach the screen. The kept image that
+// repaints the window and the screen are one buffer, so a repaint always shows
+// what was drawn, circles included; switching persistence is accepted and
+// changes nothing.
+
+#include <functional>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/pixel_image.h"
+
+namespace tovrik {
+
+class Surface {
+ public:
+  virtual ~Surface() = default;
+
+  // Covers the whole screen and shows the surface; the buffer takes the screen's size.
+  virtual void showFullScreen() = 0;
+  // Pushes the rectangles changed since the last present to the screen.
+  virtual void present() = 0;
+  // Counted: one show undoes one hide.
+  virtual void hideCursor() = 0;
+  virtual void showCursor() = 0;
+
+  // Called, inside an event pump, when the user clicks or presses a key on the surface.
+  std::function<void()> onClickOrKey;
+
+  // Client size in pixels.
+  int scaleWidth() const { return buffer_.width(); }
+  int scaleHeight() const { return buffer_.height(); }
+  const PixelImage& pixels() const { return buffer_; }
+
+  void setPersistence(bool on) { persistence_ = on; }
+  bool persistence() const { return persistence_; }
+  void setLineWidth(int pixels) { lineWidth_ = pixels; }
+
+  void clear(Pixel background);
+  void line(int x, int y, int dx, int dy, Pixel colour);
+  void box(int x0, int y0, int x1, int y1, Pixel colour);
+  void xorCopy(const PixelImage& image, int x, int y);
+
+ protected:
+  // Resizes the buffer (black) and marks all of it changed.
+  void resizeBuffer(int width, int height);
+  // Hands over the changed rectangles and forgets them.
+  std::vector<Rect> takeChanged();
+
+ private:
+  void changed(Rect r);
+
+  PixelImage buffer_;
+  std::vector<Rect> changed_;
+  int lineWidth_ = 1;
+  bool persistence_ = false;
+};
+
+}  // namespace tovrik

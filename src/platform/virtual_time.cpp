@@ -1,0 +1,88 @@
+#include "platform/virtual_time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovrik {
+
+class VirtualTime::VirtualTimer final : public Timer {
+ public:
+  VirtualTimer(VirtualTime& owner, std::function<void()> onTick)
+      : owner_(&owner), onTick_(std::move(onTick)) {}
+  ~VirtualTimer() override {
+    if (owner_) std::erase(owner_->timers_, this);
+  }
+  void setInterval(std::int32_t ms) override {
+    interval_ = std::max(ms, 0);
+    if (owner_) due_ = owner_->now_ + static_cast<std::uint32_t>(interval_);
+  }
+  std::int32_t interval() const override { return interval_; }
+
+  VirtualTime* owner_;
+  std::function<void()> onTick_;
+  std::int32_t interval_ = 0;
+  std::uint32_t due_ = 0;
+};
+
+VirtualTime::~VirtualTime() {
+  for (VirtualTimer* t : timers_) t->owner_ = nullptr;
+}
+
+double VirtualTime::secondsSinceMidnight() {
+  return std::fmod(midnightOffset_ + now_ / 1000.0, 86400.0);
+}
+
+std::unique_ptr<Timer> VirtualTime::createTimer(std::function<void()> onTick) {
+  auto t = std::make_unique<VirtualTimer>(*this, std::move(onTick));
+  timers_.push_back(t.get());
+  return t;
+}
+
+bool VirtualTime::runPosted() {
+  bool ran = false;
+  while (!posted_.empty()) {
+    auto event = std::move(posted_.front());
+    posted_.pop_front();
+    event();
+    ran = true;
+  }
+  return ran;
+}
+
+bool VirtualTime::fireNextDue(std::uint32_t until) {
+  VirtualTimer* next = nullptr;
+  for (VirtualTimer* t : timers_) {  // earliest due first; on a tie, the timer made first
+    if (t->interval_ <= 0) continue;
+    if (static_cast<std::int32_t>(t->due_ - until) > 0) continue;
+    if (!next || static_cast<std::int32_t>(t->due_ - next->due_) < 0) next = t;
+  }
+  if (!next) return false;
+  if (static_cast<std::int32_t>(next->due_ - now_) > 0) now_ = next->due_;
+  next->due_ += static_cast<std::uint32_t>(next->interval_);
+  next->onTick_();
+  return true;
+}
+
+void VirtualTime::pump() {
+  ++pumps_;
+  runPosted();
+  while (fireNextDue(now_)) runPosted();
+}
+
+void VirtualTime::pumpUntil(std::uint32_t deadline) {
+  ++pumps_;
+  bool ran = runPosted();
+  while (fireNextDue(now_)) {
+    ran = true;
+    runPosted();
+  }
+  if (ran) return;
+  // Nothing pending: sleep until the next tick or the deadline.
+  if (fireNextDue(deadline)) {
+    runPosted();
+    return;
+  }
+  if (static_cast<std::int32_t>(deadline - now_) > 0) now_ = deadline;
+}
+
+}  // namespace tovrik
