@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace tovrik {
 
@@ -12,7 +13,7 @@ class Chance {
   // Seeds the generator as an animation run does: from the time of day.
   virtual void seedFromTimeOfDay() = 0;
   // One draw, uniform in [0, 1).
-  float draw() { return static_cast<float>(gen_() >> 8) * (1.0f / 16777216.0f); }
+  virtual float draw() { return static_cast<float>(gen_() >> 8) * (1.0f / 16777216.0f); }
 
  protected:
   void seed(std::uint32_t s) { gen_.seed(s); }
@@ -40,6 +41,21 @@ class FixedSeedChance final : public Chance {
 
  private:
   std::uint32_t seed_;
+};
+
+// Hands out a scripted list of draws (then 0.5 for ever), for tests that need
+// particular draws; counts the draws made.
+class ScriptedChance final : public Chance {
+ public:
+  explicit ScriptedChance(std::vector<float> draws = {}) : draws_(std::move(draws)) {}
+  void seedFromTimeOfDay() override {}
+  float draw() override { return made_ < draws_.size() ? draws_[made_++] : (++made_, 0.5f); }
+  std::size_t made() const { return made_; }
+  void script(std::vector<float> draws) { draws_ = std::move(draws); made_ = 0; }
+
+ private:
+  std::vector<float> draws_;
+  std::size_t made_ = 0;
 };
 
 }  // namespace tovrik
