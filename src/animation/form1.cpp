@@ -10,7 +10,9 @@ Form1::Form1(AnimationServices services) : svc_(std::move(services)) {
   svc_.surface.onClickOrKey = [this] { Stop(); };
 }
 
-Form1::~Form1() { svc_.surface.onClickOrKey = nullptr; }
+Form1::~Form1() {
+  svc_.surface.onClickOrKey = nullptr;
+}
 
 void Form1::zGo() {
   z = RunState{};
@@ -31,7 +33,9 @@ void Form1::Stop() {
   if (svc_.endProgram) svc_.endProgram();
 }
 
-float Form1::Rnd() { return svc_.chance.draw(); }
+float Form1::Rnd() {
+  return svc_.chance.draw();
+}
 
 std::uint8_t Form1::RandomColour() {
   return static_cast<std::uint8_t>(std::floor(15.0 * static_cast<double>(Rnd())));

@@ -19,19 +19,30 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
-    {"kol", &Parameters::kol},       {"ddx", &Parameters::ddx},
-    {"ddy", &Parameters::ddy},       {"size", &Parameters::size},
+    {"kol", &Parameters::kol},
+    {"ddx", &Parameters::ddx},
+    {"ddy", &Parameters::ddy},
+    {"size", &Parameters::size},
     {"fill", &Parameters::fill, Kind::Flag},
-    {"dd", &Parameters::dd},         {"ramka", &Parameters::ramka, Kind::Flag},
-    {"fw", &Parameters::fw},         {"Color", &Parameters::Color},
-    {"dt", &Parameters::dt},         {"dt1", &Parameters::dt1},
+    {"dd", &Parameters::dd},
+    {"ramka", &Parameters::ramka, Kind::Flag},
+    {"fw", &Parameters::fw},
+    {"Color", &Parameters::Color},
+    {"dt", &Parameters::dt},
+    {"dt1", &Parameters::dt1},
     {"rotate", &Parameters::rotate, Kind::Flag},
-    {"ob", &Parameters::ob},         {"lw", &Parameters::lw},
-    {"lw1", &Parameters::lw1},       {"lw2", &Parameters::lw2},
-    {"lh", &Parameters::lh},         {"la", &Parameters::la},
-    {"la1", &Parameters::la1},       {"lws", &Parameters::lws},
-    {"lk", &Parameters::lk},         {"r", &Parameters::r},
-    {"dgt", &Parameters::dgt},       {"cf1", &Parameters::cf1},
+    {"ob", &Parameters::ob},
+    {"lw", &Parameters::lw},
+    {"lw1", &Parameters::lw1},
+    {"lw2", &Parameters::lw2},
+    {"lh", &Parameters::lh},
+    {"la", &Parameters::la},
+    {"la1", &Parameters::la1},
+    {"lws", &Parameters::lws},
+    {"lk", &Parameters::lk},
+    {"r", &Parameters::r},
+    {"dgt", &Parameters::dgt},
+    {"cf1", &Parameters::cf1},
 };
 
 }  // namespace
@@ -42,7 +53,8 @@ void forEachParameter(const Parameters& p,
     std::visit([&](auto member) { visit(e.name, static_cast<long long>(p.*member)); }, e.member);
 }
 
-std::optional<std::string_view> setParameter(Parameters& p, std::string_view name, long long value) {
+std::optional<std::string_view> setParameter(Parameters& p, std::string_view name,
+                                             long long value) {
   for (const Entry& e : kEntries) {
     if (e.name != name) continue;
     if (e.kind == Kind::Flag && value != -1 && value != 0) return "a flag takes -1 or 0";

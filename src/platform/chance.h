@@ -51,7 +51,10 @@ class ScriptedChance final : public Chance {
   void seedFromTimeOfDay() override {}
   float draw() override { return made_ < draws_.size() ? draws_[made_++] : (++made_, 0.5f); }
   std::size_t made() const { return made_; }
-  void script(std::vector<float> draws) { draws_ = std::move(draws); made_ = 0; }
+  void script(std::vector<float> draws) {
+    draws_ = std::move(draws);
+    made_ = 0;
+  }
 
  private:
   std::vector<float> draws_;

@@ -6,8 +6,12 @@
 namespace tovrik {
 
 namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 template <typename T>
 T saturate(double v) {
@@ -52,8 +56,12 @@ double roundHalfEven(double v) {
   return std::fmod(f, 2.0) == 0 ? f : f + 1;
 }
 
-std::int16_t toInt16(double v) { return saturate<std::int16_t>(v); }
-std::int32_t toInt32(double v) { return saturate<std::int32_t>(v); }
+std::int16_t toInt16(double v) {
+  return saturate<std::int16_t>(v);
+}
+std::int32_t toInt32(double v) {
+  return saturate<std::int32_t>(v);
+}
 
 std::string numberForm(long long n) {
   return n < 0 ? std::to_string(n) : " " + std::to_string(n);

@@ -23,7 +23,9 @@ void PixelImage::resize(int width, int height, Pixel fill) {
   px_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill);
 }
 
-void PixelImage::fill(Pixel p) { std::fill(px_.begin(), px_.end(), p); }
+void PixelImage::fill(Pixel p) {
+  std::fill(px_.begin(), px_.end(), p);
+}
 
 Rect PixelImage::xorCopy(const PixelImage& src, int x, int y) {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);

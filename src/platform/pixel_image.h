@@ -11,10 +11,10 @@ using Pixel = std::uint32_t;
 inline constexpr Pixel kBlack = 0xFF000000u;
 
 // Palette entry n (0..15) as a pixel. Colour index k of the animation is entry k + 1.
-inline constexpr Pixel kPalette[16] = {
-    0xFF000000u, 0xFF000080u, 0xFF008000u, 0xFF008080u, 0xFF800000u, 0xFF800080u,
-    0xFF808000u, 0xFFC0C0C0u, 0xFF808080u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FFFFu,
-    0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFFFFFFFu};
+inline constexpr Pixel kPalette[16] = {0xFF000000u, 0xFF000080u, 0xFF008000u, 0xFF008080u,
+                                       0xFF800000u, 0xFF800080u, 0xFF808000u, 0xFFC0C0C0u,
+                                       0xFF808080u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FFFFu,
+                                       0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFFFFFFFu};
 
 // The palette value the colour picker and the settings store hold for a colour:
 // red + 256 * green + 65536 * blue.

@@ -33,7 +33,9 @@ void Surface::resizeBuffer(int width, int height) {
   changed({0, 0, width, height});
 }
 
-std::vector<Rect> Surface::takeChanged() { return std::exchange(changed_, {}); }
+std::vector<Rect> Surface::takeChanged() {
+  return std::exchange(changed_, {});
+}
 
 void Surface::changed(Rect r) {
   if (!r.empty()) changed_.push_back(r);

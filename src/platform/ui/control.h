@@ -1,0 +1,56 @@
+#pragma once
+// Dialog toolkit: the base of every element. Elements wrap Qt widgets but their
+// headers include no Qt header; geometry is in twips (1/1440 inch), converted to
+// pixels by the screen's logical density (15 twips per pixel at 96 DPI).
+//
+// Handlers run synchronously: an operation that runs a handler returns only
+// after the handler has ended, so handlers may be entered again from inside
+// themselves.
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace tovrik::ui {
+
+struct Geometry {  // twips, relative to the container
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+int twipsToPixels(int twips);
+int twipsPerPixel();
+
+// Something that holds controls: a dialog window, a frame or a panel.
+class Container {
+ public:
+  virtual ~Container() = default;
+  virtual QWidget* widget() const = 0;
+};
+
+class Control {
+ public:
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  void setEnabled(bool on);
+  bool enabled() const;
+  void setVisible(bool on);
+  bool visible() const;
+  void setToolTip(const std::string& text);
+  std::string toolTip() const;
+  void setFocus();
+  bool hasFocus() const;
+  void setGeometry(Geometry g);
+  Geometry geometry() const;
+
+  QWidget* widget() const { return w_; }
+
+ protected:
+  // Takes a widget already parented to the container's widget.
+  explicit Control(QWidget* w, Geometry g);
+  QWidget* w_;
+};
+
+}  // namespace tovrik::ui

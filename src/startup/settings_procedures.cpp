@@ -1,0 +1,16 @@
+#include "animation/form1.h"
+#include "dialog/form2.h"
+
+namespace tovrik {
+
+// Placeholders until the settings store procedures land: both loads leave the
+// first-run parameter set in the animation window.
+void Form2::LoadDefaults() {
+  static_cast<Parameters&>(svc.form1) = kFirstRunParameters;
+}
+void Form2::LoadSettings() {
+  static_cast<Parameters&>(svc.form1) = kFirstRunParameters;
+}
+void Form2::SaveSettings() {}
+
+}  // namespace tovrik
