@@ -21,8 +21,8 @@ struct Options {
   long frames = kDefaultFrames;
   std::int32_t picker = 0;  // palette value of the picker's choice; 0 is "Авто"
   std::vector<std::pair<std::string, long long>> sets;  // --set NAME=VALUE, in order
-  std::string tracePath;  // empty: no trace; "-": standard output
-  std::string pngDir;     // empty: no pictures
+  std::string tracePath;                                // empty: no trace; "-": standard output
+  std::string pngDir;                                   // empty: no pictures
   long every = 1;
 };
 

@@ -29,8 +29,6 @@ void appendKey(std::string& out, std::string_view key) {
   out += "\":";
 }
 
-}  // namespace
-
 std::string headerLine(const Form1& form) {
   std::string out = "{";
   appendKey(out, "xmax");
@@ -69,7 +67,7 @@ void appendFrameLine(std::string& out, const Form1& form, long frame) {
   for (int n = 1; n <= form.kol; ++n) {
     if (n > 1) out += ',';
     out += '[';
-    const long long values[] = {z.x[n],  z.y[n],  z.ox[n],  z.oy[n],  z.vx[n],   z.vy[n],
+    const long long values[] = {z.x[n],  z.y[n],  z.ox[n],  z.oy[n],  z.vx[n],  z.vy[n],
                                 z.sx[n], z.sy[n], m.cur[n], m.nxt[n], m.slot[n]};
     bool first = true;
     for (long long v : values) {
@@ -82,6 +80,8 @@ void appendFrameLine(std::string& out, const Form1& form, long frame) {
   out += "]}\n";
 }
 
+}  // namespace
+
 TraceWriter::TraceWriter(const std::string& path) {
   if (path == "-") {
     file_ = stdout;
@@ -91,14 +91,18 @@ TraceWriter::TraceWriter(const std::string& path) {
   }
 }
 
-TraceWriter::~TraceWriter() { close(); }
+TraceWriter::~TraceWriter() {
+  close();
+}
 
 void TraceWriter::put(const std::string& line) {
   if (!file_) return;
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
 }
 
-void TraceWriter::writeHeader(const Form1& form) { put(headerLine(form)); }
+void TraceWriter::writeHeader(const Form1& form) {
+  put(headerLine(form));
+}
 
 void TraceWriter::writeFrame(const Form1& form, long frame) {
   line_.clear();

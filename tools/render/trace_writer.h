@@ -37,8 +37,4 @@ class TraceWriter {
   std::string line_;
 };
 
-// The two line formats, for callers that want the text without a file.
-std::string headerLine(const Form1& form);
-void appendFrameLine(std::string& out, const Form1& form, long frame);
-
 }  // namespace tovrik::render
