@@ -1,0 +1,73 @@
+// The engine's cost per frame on a 1920x1080 in-memory screen: the drawing
+// pass, the move pass and the present, with waits taken in virtual time so that
+// only the work is measured. Also the one-off preparation before the first frame.
+
+#include <benchmark/benchmark.h>
+
+#include "animation/form1.h"
+#include "animation/picker_view.h"
+#include "platform/chance.h"
+#include "platform/virtual_surface.h"
+#include "platform/virtual_time.h"
+
+namespace {
+
+using namespace tovrik;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+Parameters firstRun() {
+  return kFirstRunParameters;
+}
+
+// 200 rotating 15-colour pies of radius 50.
+Parameters heavy() {
+  Parameters p = kFirstRunParameters;
+  p.kol = 200;
+  p.size = 50;
+  p.rotate = -1;
+  return p;
+}
+
+struct Machine {
+  explicit Machine(const Parameters& p)
+      : surface(kWidth, kHeight),
+        chance(1),
+        form(AnimationServices{surface, time, chance, time, picker, [] {}}) {
+    static_cast<Parameters&>(form) = p;
+  }
+  VirtualSurface surface;
+  VirtualTime time;
+  FixedSeedChance chance;
+  FixedPicker picker;
+  Form1 form;
+};
+
+// One iteration is one frame: the time between two frame callbacks.
+void BM_Frame(benchmark::State& state, Parameters p) {
+  Machine machine(p);
+  machine.form.onFrame = [&](long) {
+    if (!state.KeepRunning()) machine.form.Stop();
+  };
+  machine.form.zGo();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["circles"] = machine.form.kol;
+}
+
+// Everything before the first frame: images, full-screen surface, layout, colours, frame.
+void BM_Preparation(benchmark::State& state, Parameters p) {
+  for (auto _ : state) {
+    Machine machine(p);
+    machine.form.onFrame = [&](long) { machine.form.Stop(); };
+    machine.form.zGo();
+    benchmark::DoNotOptimize(machine.surface.pixels().data());
+  }
+}
+
+BENCHMARK_CAPTURE(BM_Frame, first_run, firstRun())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Preparation, first_run, firstRun())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Preparation, heavy_200_pies_r50, heavy())->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The headless renderer: reproducible output, the shape of its trace and
+# pictures, and its answer to bad arguments.
+# Usage: test_render_tool.sh <tovrik> <tovrik-render>
+set -uo pipefail
+render=${2:?usage: test_render_tool.sh <tovrik> <tovrik-render>}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Number of circle arrays in a frame line: the "[" after "circles": less the outer one.
+circles_in() { sed 's/.*"circles"://' <<<"$1" | tr -cd '[' | wc -c | awk '{print $1 - 1}'; }
+# Width and height from a PNG's header chunk.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
+
+# --- Same arguments, same bytes: trace and pictures, for a plain and a rotating set.
+for extra in "" "--set rotate=-1 --set kol=7 --set size=12 --set ddx=3 --set ddy=2"; do
+  for n in 1 2; do
+    # shellcheck disable=SC2086
+    if ! "$render" --size 320x240 --seed 7 --frames 40 $extra --trace "$work/t$n.jsonl" \
+      --png "$work/p$n" --every 10 2>"$work/err$n"; then
+      fail "run $n with '$extra' failed: $(cat "$work/err$n")"
+    fi
+  done
+  cmp -s "$work/t1.jsonl" "$work/t2.jsonl" || fail "traces differ between equal runs ('$extra')"
+  diff -r -q "$work/p1" "$work/p2" >/dev/null || fail "pictures differ between equal runs ('$extra')"
+  pictures=$(cd "$work/p1" && ls | tr '\n' ' ')
+  [ "$pictures" = "frame-000000.png frame-000010.png frame-000020.png frame-000030.png frame-000040.png " ] ||
+    fail "--every 10 over 40 frames wrote: $pictures"
+  for f in "$work"/p1/*.png; do
+    [ "$(png_size "$f")" = "320x240" ] || fail "$(basename "$f") is $(png_size "$f"), not 320x240"
+  done
+  rm -rf "$work"/p1 "$work"/p2
+done
+
+# --- The trace of the first-run set: a header, then frames 0..N with 20 circles each.
+"$render" --size 640x480 --frames 25 --trace "$work/first.jsonl" || fail "first-run render failed"
+lines=$(wc -l <"$work/first.jsonl")
+[ "$lines" -eq 27 ] || fail "25 frames gave $lines trace lines, not 1 + 26"
+header=$(head -n 1 "$work/first.jsonl")
+for field in '"xmax":639' '"ymax":479' '"kol":20' '"xband":' '"yband":' '"dgt":110' '"cf1":'; do
+  grep -q -- "$field" <<<"$header" || fail "header lacks $field: $header"
+done
+grep -q '"frame"' <<<"$header" && fail "the header is a frame line"
+numbers=$(tail -n +2 "$work/first.jsonl" | grep -o '^{"frame":[0-9]*' | sed 's/.*://' | tr '\n' ' ')
+[ "$numbers" = "$(seq -s ' ' 0 25) " ] || fail "frame numbers are: $numbers"
+while IFS= read -r line; do
+  c=$(circles_in "$line")
+  [ "$c" -eq 20 ] || { fail "a frame line has $c circles, not 20"; break; }
+  grep -q '"cols":\[[0-9]*\(,[0-9]*\)\{7\}\]' <<<"$line" || { fail "cols is not 8 numbers: $line"; break; }
+done < <(tail -n +2 "$work/first.jsonl")
+
+# --set reaches the run: a figure of 4 x 3 - 4 = 8 circles in each of 2 squares.
+"$render" --size 640x480 --frames 1 --set ob=2 --set lh=3 --set lk=2 --set r=50 \
+  --trace "$work/square.jsonl" || fail "square render failed"
+grep -q '"kol":16' <(head -n 1 "$work/square.jsonl") || fail "a square of lh=3, lk=2 is not 16 circles"
+[ "$(circles_in "$(sed -n 2p "$work/square.jsonl")")" -eq 16 ] || fail "square frame 0 lacks 16 circles"
+
+# The seed is used: another seed, another run.
+"$render" --size 640x480 --frames 25 --seed 2 --trace "$work/seed2.jsonl" || fail "seed 2 render failed"
+cmp -s "$work/first.jsonl" "$work/seed2.jsonl" && fail "seeds 1 and 2 gave the same trace"
+
+# --- Bad arguments: status 2, one line on standard error, nothing else.
+while IFS='|' read -r what args; do
+  # shellcheck disable=SC2086
+  "$render" $args --trace "$work/bad.jsonl" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 2 ] || fail "$what: status $status, not 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: stderr is not one line: $(cat "$work/err")"
+  [ -s "$work/out" ] && fail "$what: wrote to stdout"
+  [ -e "$work/bad.jsonl" ] && { fail "$what: wrote a trace"; rm -f "$work/bad.jsonl"; }
+done <<'CASES'
+unknown parameter|--set speed=3
+unknown option|--colour 3
+malformed value|--set kol=ten
+value with trailing text|--set kol=20x
+value above its width (u8)|--set kol=256
+value below its width (i16)|--set lws=-32769
+flag other than -1 or 0|--set fill=1
+name without value|--set kol
+size 63x64|--size 63x64
+size 64x63|--size 64x63
+malformed size|--size 640by480
+negative frame count|--frames -1
+option without its value|--frames
+every of 0|--png x --every 0
+CASES
+
+# The smallest allowed screen runs.
+"$render" --size 64x64 --frames 3 >/dev/null 2>&1 || fail "64x64 is refused"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all render tool checks passed"
