@@ -13,7 +13,7 @@ fail() {
 }
 
 # Number of circle arrays in a frame line: the "[" after "circles": less the outer one.
-circles_in() { sed 's/.*"circles"://' <<<"$1" | tr -cd '[' | wc -c | awk '{print $1 - 1}'; }
+circles_in() { tr -cd '[' <<<"${1#*\"circles\":}" | wc -c | awk '{print $1 - 1}'; }
 # Width and height from a PNG's header chunk.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
 
@@ -28,7 +28,7 @@ for extra in "" "--set rotate=-1 --set kol=7 --set size=12 --set ddx=3 --set ddy
   done
   cmp -s "$work/t1.jsonl" "$work/t2.jsonl" || fail "traces differ between equal runs ('$extra')"
   diff -r -q "$work/p1" "$work/p2" >/dev/null || fail "pictures differ between equal runs ('$extra')"
-  pictures=$(cd "$work/p1" && ls | tr '\n' ' ')
+  pictures=$(cd "$work/p1" && printf '%s ' *)
   [ "$pictures" = "frame-000000.png frame-000010.png frame-000020.png frame-000030.png frame-000040.png " ] ||
     fail "--every 10 over 40 frames wrote: $pictures"
   for f in "$work"/p1/*.png; do
