@@ -33,17 +33,29 @@ int BandStart(int k, float band) {
 void Form1::DrawFrame() {
   if (ramka != -1) return;
   Surface& s = svc_.surface;
-  s.setLineWidth(2 * dd - 1);
+  const int pen = 2 * dd - 1;
+  s.setLineWidth(pen);
   const bool multicoloured = Color == 0 || Color == 7 || Color == 8 || Color == 9 || Color == 10;
   if (multicoloured) {
     const int xlen = static_cast<int>(std::floor(z.xband)) + 1;
     const int ylen = static_cast<int>(std::floor(z.yband)) + 1;
+    // The pen paints a square around every point of a line, so a wide pen
+    // would reach (pen - 1) / 2 pixels past either end of a band and cover the
+    // start of the band before it. Each band's line is shortened by that much
+    // at both ends: its paint then starts and ends where the band does, and
+    // every band shows its colour over its whole length.
+    auto band = [&](int x, int y, int dx, int dy, Pixel colour) {
+      const int len = dx + dy;
+      const int trim = std::min((pen - 1) / 2, len / 2);
+      const int ux = dx ? 1 : 0, uy = dy ? 1 : 0;
+      s.line(x + trim * ux, y + trim * uy, (len - 2 * trim) * ux, (len - 2 * trim) * uy, colour);
+    };
     // Each segment reaches the start of the next one, which is drawn over it.
     for (int k = 0; k <= 14; ++k) {
-      s.line(BandStart(k, z.xband), 0, xlen, 0, kPalette[k + 1]);
-      s.line(m.xmax, BandStart(k, z.yband), 0, ylen, kPalette[k + 1]);
-      s.line(BandStart(k, z.xband), m.ymax, xlen, 0, kPalette[15 - k]);
-      s.line(0, BandStart(k, z.yband), 0, ylen, kPalette[15 - k]);
+      band(BandStart(k, z.xband), 0, xlen, 0, kPalette[k + 1]);
+      band(m.xmax, BandStart(k, z.yband), 0, ylen, kPalette[k + 1]);
+      band(BandStart(k, z.xband), m.ymax, xlen, 0, kPalette[15 - k]);
+      band(0, BandStart(k, z.yband), 0, ylen, kPalette[15 - k]);
     }
   } else if (Color == 3) {
     s.box(0, 0, m.xmax, m.ymax, PaletteOf(m.ccol));
