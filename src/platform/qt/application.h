@@ -1,0 +1,19 @@
+#pragma once
+// Process-level services of the program: whether a display can be opened,
+// turning the toolkit's fatal errors into one line and exit status 1, and
+// ending the program at once.
+
+namespace tovrik {
+
+// False when neither an X display nor a Wayland display is named (and no other
+// windowing platform is chosen).
+bool displayNamed();
+
+// Makes a fatal toolkit error (such as a display that cannot be opened) print
+// one line and exit with status 1, instead of aborting.
+void installFatalErrorHandler();
+
+// Ends the process at once with status 0: no further handler runs.
+[[noreturn]] void endProgramNow();
+
+}  // namespace tovrik
