@@ -51,6 +51,7 @@ class Control {
   // Takes a widget already parented to the container's widget.
   explicit Control(QWidget* w, Geometry g);
   QWidget* w_;
+  Geometry geometry_;  // as last set, so twips survive the pixel rounding
 };
 
 }  // namespace tovrik::ui

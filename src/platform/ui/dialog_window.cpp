@@ -1,36 +1,141 @@
 #include "platform/ui/dialog_window.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QScreen>
 #include <QWidget>
 
 namespace tovrik::ui {
 
-// Placeholder until the toolkit lands.
-struct DialogWindow::Impl {
-  QWidget w;
+namespace {
+
+// The top-level widget: a close request runs the unload handler instead of
+// closing, and hiding ends a modal showing.
+class WindowWidget final : public QWidget {
+ public:
+  std::function<void()> onCloseRequest;
+  std::function<void()> onHidden;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (onCloseRequest) onCloseRequest();
+  }
+  void hideEvent(QHideEvent* event) override {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && onHidden) onHidden();
+  }
 };
-DialogWindow::DialogWindow() : d_(std::make_unique<Impl>()) {}
-DialogWindow::~DialogWindow() = default;
-void DialogWindow::setCaption(const std::string& c) {
-  d_->w.setWindowTitle(QString::fromStdString(c));
+
+}  // namespace
+
+struct DialogWindow::Impl {
+  WindowWidget* w = new WindowWidget;
+  bool closeBox = true;
+  QEventLoop* modalLoop = nullptr;
+
+  ~Impl() { delete w; }
+
+  void applyFlags() {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
+    if (closeBox) flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    const bool wasVisible = w->isVisible();
+    w->setWindowFlags(flags);  // hides a shown window
+    if (wasVisible) w->show();
+  }
+
+  void centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    w->move(area.left() + (area.width() - w->width()) / 2,
+            area.top() + (area.height() - w->height()) / 2);
+  }
+};
+
+DialogWindow::DialogWindow() : d_(std::make_unique<Impl>()) {
+  d_->applyFlags();
+  d_->w->onCloseRequest = [this] {
+    if (d_->closeBox && onUnload) onUnload();
+  };
+  d_->w->onHidden = [this] {
+    if (d_->modalLoop) d_->modalLoop->quit();
+  };
 }
+
+DialogWindow::~DialogWindow() {
+  if (d_->modalLoop) d_->modalLoop->quit();
+}
+
+void DialogWindow::setCaption(const std::string& caption) {
+  d_->w->setWindowTitle(QString::fromStdString(caption));
+}
+
 std::string DialogWindow::caption() const {
-  return d_->w.windowTitle().toStdString();
+  return d_->w->windowTitle().toStdString();
 }
-void DialogWindow::setClientSize(int, int) {}
-void DialogWindow::setCloseBox(bool) {}
+
+void DialogWindow::setClientSize(int widthTwips, int heightTwips) {
+  d_->w->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+}
+
+void DialogWindow::setCloseBox(bool on) {
+  d_->closeBox = on;
+  d_->applyFlags();
+}
+
 void DialogWindow::show() {
-  d_->w.show();
+  if (!d_->w->isVisible()) d_->centre();
+  d_->w->show();
+  d_->w->raise();
+  d_->w->activateWindow();
 }
-void DialogWindow::showModal() {}
+
+void DialogWindow::showModal() {
+  if (d_->w->isVisible()) d_->w->hide();  // modality takes effect only on showing
+  d_->w->setWindowModality(Qt::ApplicationModal);
+  show();
+  if (d_->w->isVisible()) {  // a handler run by showing may have hidden it again
+    QEventLoop loop;
+    QEventLoop* outer = d_->modalLoop;
+    d_->modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    d_->modalLoop = outer;
+  }
+  if (d_->w->isHidden()) d_->w->setWindowModality(Qt::NonModal);
+}
+
 void DialogWindow::hide() {
-  d_->w.hide();
+  d_->w->hide();
 }
+
 bool DialogWindow::isVisible() const {
-  return d_->w.isVisible();
+  return d_->w->isVisible();
 }
-void DialogWindow::setTabOrder(const std::vector<Control*>&) {}
+
+namespace {
+
+// The widget and those inside it that take the focus by Tab, in child order.
+void collectFocusable(QWidget* w, std::vector<QWidget*>& out) {
+  if (w->focusPolicy() & Qt::TabFocus) out.push_back(w);
+  for (QObject* child : w->children())
+    if (auto* cw = qobject_cast<QWidget*>(child); cw && !cw->isWindow()) collectFocusable(cw, out);
+}
+
+}  // namespace
+
+void DialogWindow::setTabOrder(const std::vector<Control*>& order) {
+  std::vector<QWidget*> chain;
+  for (Control* c : order)
+    if (c && c->widget()) collectFocusable(c->widget(), chain);
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 QWidget* DialogWindow::widget() const {
-  return &d_->w;
+  return d_->w;
 }
 
 }  // namespace tovrik::ui

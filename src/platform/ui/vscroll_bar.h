@@ -25,6 +25,11 @@ class VScrollBar : public Control {
   void setLargeChange(std::int16_t v);
   void setPosition(std::int16_t v);
   std::function<void()> onChange;
+
+ private:
+  void applyRange();
+  std::int16_t min_ = 0;
+  std::int16_t max_ = 32767;
 };
 
 }  // namespace tovrik::ui
