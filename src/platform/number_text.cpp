@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -28,22 +29,26 @@ double parseLenient(std::string_view text) {
   while (p < text.size() && isBlank(text[p])) ++p;
   bool negative = false;
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  double value = 0;
+  // The number is the longest run of digits with at most one point in it.
+  const std::size_t first = p;
   bool digits = false;
-  while (p < text.size() && isDigit(text[p])) {
-    value = value * 10 + (text[p++] - '0');
-    digits = true;
-  }
+  while (p < text.size() && isDigit(text[p])) ++p, digits = true;
   if (p < text.size() && text[p] == '.') {
     ++p;
-    double scale = 0.1;
-    while (p < text.size() && isDigit(text[p])) {
-      value += (text[p++] - '0') * scale;
-      scale /= 10;
-      digits = true;
-    }
+    while (p < text.size() && isDigit(text[p])) ++p, digits = true;
   }
   if (!digits) return 0;
+  // Converted in one go, correctly rounded and whatever the locale's decimal
+  // point is. A run beyond a double's range is infinite if its whole part is
+  // not zero and otherwise (a fraction too small to hold) zero.
+  double value = 0;
+  const char* begin = text.data() + first;
+  const auto result = std::from_chars(begin, text.data() + p, value, std::chars_format::fixed);
+  if (result.ec == std::errc::result_out_of_range) {
+    bool wholeNonZero = false;
+    for (const char* c = begin; c < result.ptr && *c != '.'; ++c) wholeNonZero |= *c != '0';
+    value = wholeNonZero ? std::numeric_limits<double>::infinity() : 0.0;
+  }
   return negative ? -value : value;
 }
 
