@@ -22,6 +22,8 @@ class UserControl1 {
   // Fixed size 750 x 285 twips at (left, top) in the container.
   UserControl1(ui::Container& parent, int leftTwips, int topTwips);
   ~UserControl1();
+  UserControl1(const UserControl1&) = delete;
+  UserControl1& operator=(const UserControl1&) = delete;
 
   std::int16_t Value() const;
   void setValue(std::int16_t New_Value);
@@ -53,8 +55,27 @@ class UserControl1 {
 
  private:
   struct Parts;
+
+  // The bar's position moved: take the value from it (after committing any
+  // typed number that differs from the value).
+  void VScroll1_Change();
+  void Text1_KeyPress(int& keyAscii);
+  void Text1_LostFocus();
+  // Puts the typed number, clamped into Min..Max, through the Value setter.
+  void CommitText();
+  // Gives the control back its fixed size.
+  void UserControl_Resize();
+  void ShowValue();
+  void RaiseChange();
+  void Notify(const char* property);
+
   std::unique_ptr<Parts> p_;
   std::int16_t value_ = 0;
+  // Set while Min or Max of the bar is assigned: a position that the bar pulls
+  // into its new range is not a move of the value.
+  bool rangeUpdate_ = false;
+  // Counts runs of VScroll1_Change, so a restore can tell whether the bar moved.
+  unsigned positionChanges_ = 0;
 };
 
 }  // namespace tovrik
