@@ -1,3 +1,51 @@
-int main() {
-  return 0;
+// The program: the settings dialog is loaded first in every case; its load
+// handler reads the settings and dispatches on the command line.
+
+#include <cstdio>
+#include <string>
+
+#include "animation/form1.h"
+#include "dialog/form2.h"
+#include "dialog/form3.h"
+#include "platform/chance.h"
+#include "platform/qt/application.h"
+#include "platform/qt/gui_application.h"
+#include "platform/qt/ini_settings_store.h"
+#include "platform/qt/qt_surface.h"
+#include "platform/qt/qt_time.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/screen.h"
+#include "startup/command_switch.h"
+
+int main(int argc, char** argv) {
+  using namespace tovrik;
+
+  std::string commandLine;
+  for (int n = 1; n < argc; ++n) commandLine += (n > 1 ? " " : "") + std::string(argv[n]);
+
+  // A switch other than the animation's or the dialog's ends the program before
+  // any window could appear, so it needs no display.
+  const std::string sw = FormSwitch(commandLine);
+  if (sw != "/s" && sw != "/c" && sw != "  ") return 0;
+
+  installFatalErrorHandler();
+  if (!displayNamed()) {
+    std::fprintf(stderr, "tovrik: no display could be opened\n");
+    return 1;
+  }
+  GuiApplication app(argc, argv);
+
+  QtClock clock;
+  QtEventLoop events(clock);
+  ClockChance chance(clock);
+  QtSurface surface;
+  IniSettingsStore store;
+  Form3 form3;
+  Form1 form1(AnimationServices{surface, clock, chance, events, form3, [] { endProgramNow(); }});
+  Form2 form2(Form2Services{form1, form3, store, [] { return ui::primaryScreen(); },
+                            [] { endProgramNow(); },
+                            [](const std::string& text) { ui::showMessage("Товрики", text); }});
+  form2.Form_Load(commandLine);
+  form2.Show();
+  return app.exec();
 }
