@@ -21,13 +21,15 @@ struct SoakCase {
   int ramka;  // -1 with the frame
   int figures;
   bool rotate;
+  bool speedOne;  // speeds 1 and a one-pixel frame: corners give two contacts in one step
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SoakCase>& info) {
   static const char* arrangement[] = {"free", "line", "square", "ring"};
   const SoakCase& c = info.param;
   return "scheme" + std::to_string(c.scheme) + "_" + arrangement[c.ob] + (c.ramka ? "_frame" : "") +
-         "_" + std::to_string(c.figures) + (c.rotate ? "_rotating" : "");
+         "_" + std::to_string(c.figures) + (c.rotate ? "_rotating" : "") +
+         (c.speedOne ? "_speed1" : "");
 }
 
 // Where the dialog offers each scheme: the arrangements and the frame flag of
@@ -68,10 +70,12 @@ std::vector<SoakCase> Catalogue() {
   std::vector<SoakCase> cases;
   for (const Offer& o : offers)
     for (auto [ob, ramka] : o.where)
-      for (int figures : {1, 2}) cases.push_back({o.scheme, ob, ramka, figures, false});
+      for (int figures : {1, 2})
+        for (bool speedOne : {false, true})
+          cases.push_back({o.scheme, ob, ramka, figures, false, speedOne});
   // Rotation runs scheme 0 whatever was chosen; the dialog clears the frame.
   for (int ob = 0; ob <= 3; ++ob)
-    for (int figures : {1, 2}) cases.push_back({7, ob, 0, figures, true});
+    for (int figures : {1, 2}) cases.push_back({7, ob, 0, figures, true, false});
   return cases;
 }
 
@@ -90,9 +94,9 @@ TEST_P(SchemeSoak, ColoursStayColourIndicesForThreeThousandFrames) {
   f.kol = c.figures == 1 ? 1 : 30;
   f.size = 6;
   f.fill = -1;
-  f.dd = 2;
-  f.ddx = 3;
-  f.ddy = 2;
+  f.dd = c.speedOne ? 1 : 2;
+  f.ddx = c.speedOne ? 1 : 3;
+  f.ddy = c.speedOne ? 1 : 2;
   f.lw1 = 6;
   f.lh = 4;
   f.lw2 = 9;
@@ -134,6 +138,36 @@ TEST_P(SchemeSoak, ColoursStayColourIndicesForThreeThousandFrames) {
   EXPECT_EQ(frames, 3000);
   EXPECT_GE(bounces, 20);
   EXPECT_EQ(f.Color, c.rotate ? 0 : c.scheme);
+}
+
+// A figure laid out for a taller screen (the dialog's fit test skipped) starts
+// with centres outside this one, where the band numbers leave 0..14.
+TEST(SchemeSoakOversized, ColoursStayColourIndicesWithCentresOffTheScreen) {
+  struct Case {
+    int scheme, ob, ramka;
+  };
+  for (Case c : {Case{0, 1, -1}, Case{7, 1, -1}, Case{9, 1, -1}, Case{10, 1, -1}, Case{0, 2, -1},
+                 Case{0, 3, -1}, Case{16, 3, 0}, Case{23, 3, 0}}) {
+    SCOPED_TRACE("scheme " + std::to_string(c.scheme) + " ob " + std::to_string(c.ob));
+    Rig rig(320, 240);
+    Form1& f = rig.form;
+    f.Color = static_cast<std::uint8_t>(c.scheme);
+    f.ob = static_cast<std::uint8_t>(c.ob);
+    f.ramka = static_cast<std::int16_t>(c.ramka);
+    f.lk = 2;
+    f.size = 8;
+    f.ddx = f.ddy = 2;
+    f.lw1 = 30;
+    f.lh = 20;
+    f.lw2 = 40;
+    f.r = 200;
+    rig.run(600, [&](long frame) {
+      for (int i = 1; i <= f.kol; ++i) {
+        ASSERT_LE(f.m.cur[i], 14) << "circle " << i << " frame " << frame;
+        ASSERT_LE(f.m.nxt[i], 14) << "circle " << i << " frame " << frame;
+      }
+    });
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOfferedArrangement, SchemeSoak, ::testing::ValuesIn(Catalogue()),
