@@ -33,7 +33,7 @@ int BandStart(int k, float band) {
 void Form1::DrawFrame() {
   if (ramka != -1) return;
   Surface& s = svc_.surface;
-  const int pen = 2 * dd - 1;
+  const int pen = std::max(1, 2 * dd - 1);
   s.setLineWidth(pen);
   const bool multicoloured = Color == 0 || Color == 7 || Color == 8 || Color == 9 || Color == 10;
   if (multicoloured) {
@@ -64,7 +64,7 @@ void Form1::DrawFrame() {
 
 void Form1::RedrawOneColourFrame() {
   Surface& s = svc_.surface;
-  s.setLineWidth(2 * dd - 1);
+  s.setLineWidth(std::max(1, 2 * dd - 1));
   s.box(0, 0, m.xmax, m.ymax, PaletteOf(m.ccol));
 }
 

@@ -273,6 +273,66 @@ TEST(SchemeRuns, SchemeTwentyThreeAlternatesHalves) {
   EXPECT_GE(recoloured, bounces / 2);
 }
 
+// The schemes whose per-frame rule colours every circle: after each frame
+// every circle shows the sources as they stood when that frame's drawing pass
+// ran, that is, before the ticks of its wait. Contacts give none and change
+// nothing that shows.
+TEST(SchemeRuns, PerFrameRuleShowsTheSourcesBeforeTheTicks) {
+  struct Case {
+    int scheme, ob, lk;
+  };
+  for (Case c : {Case{2, 0, 1}, Case{4, 0, 1}, Case{5, 1, 2}, Case{5, 2, 2}, Case{15, 1, 2},
+                 Case{22, 2, 2}, Case{25, 3, 2}}) {
+    SCOPED_TRACE("scheme " + std::to_string(c.scheme));
+    Rig rig(240, 180);
+    Form1& f = rig.form;
+    Defaults(f, c.scheme, c.ob, c.lk);
+    f.kol = 12;
+    f.ddx = 3;
+    f.ddy = 2;
+    f.dt = 130;
+    f.dt1 = 170;
+    ModuleState previous{};
+    int changes = 0;
+    rig.run(1500, [&](long frame) {
+      const int n = f.lw, h = f.lh;
+      auto corner = [&](int k) { return k == 1 || k == h || k == 2 * h - 1 || k == 3 * h - 2; };
+      for (int i = 1; frame > 0 && i <= f.kol; ++i) {
+        const bool first = i <= n;
+        const auto& was = previous.cols;
+        int expected = 0;
+        switch (c.scheme) {
+          case 2:
+            expected = previous.ccol;
+            break;
+          case 4:
+            expected = was[i];
+            break;
+          case 5:
+            expected = was[first ? 1 : 2];
+            break;
+          case 15: {
+            const int k = first ? i : i - n;
+            const bool end = k == 1 || k == n;
+            expected = was[end ? (first ? 3 : 4) : (first ? 1 : 2)];
+            break;
+          }
+          case 22:
+            expected = was[corner(first ? i : i - n) ? (first ? 3 : 4) : (first ? 1 : 2)];
+            break;
+          case 25:
+            expected = was[i % 2 == 1 ? (first ? 1 : 2) : (first ? 3 : 4)];
+            break;
+        }
+        ASSERT_EQ(f.m.cur[i], expected) << "circle " << i << " frame " << frame;
+      }
+      if (frame > 0 && (f.m.cols != previous.cols || f.m.ccol != previous.ccol)) ++changes;
+      previous = f.m;
+    });
+    EXPECT_GE(changes, 20);  // the timers did tick
+  }
+}
+
 // Under rotation an edge contact never changes a colour: the colours only
 // step through the images, one step at a time, the same for every circle.
 TEST(SchemeRuns, RotatingCirclesOnlyTurn) {
