@@ -5,6 +5,7 @@
 // circle's own colour in cols(i) instead, sharing cells 1..4 with them.
 
 #include <algorithm>
+#include <optional>
 
 #include "animation/form1.h"
 
@@ -43,28 +44,28 @@ int CircleCount(const Form1& f) {
   return std::min<int>(f.kol, kMaxCircles);
 }
 
-// The initial colour of circle i under the line rule (schemes 7..15); the tests
-// run in this order and a later hit replaces an earlier one. Returns false when
-// no test hits.
-bool LineRule(const Form1& f, int i, std::uint8_t& colour) {
+// The initial colour of circle i under the line rule (schemes 7..15): ends
+// c3 / c4, inner circles c1 / c2. The tests run in this order and a later hit
+// replaces an earlier one; none when no test hits.
+std::optional<std::uint8_t> LineRule(const Form1& f, int i) {
   const Classes c = ClassesOf(f);
-  bool hitAny = false;
-  if (c.endFirst(i)) colour = f.m.cols[kC3], hitAny = true;
-  if (c.innerFirst(i)) colour = f.m.cols[kC1], hitAny = true;
-  if (c.endSecond(i)) colour = f.m.cols[kC4], hitAny = true;
-  if (c.innerSecond(i)) colour = f.m.cols[kC2], hitAny = true;
-  return hitAny;
+  std::optional<std::uint8_t> colour;
+  if (c.endFirst(i)) colour = f.m.cols[kC3];
+  if (c.innerFirst(i)) colour = f.m.cols[kC1];
+  if (c.endSecond(i)) colour = f.m.cols[kC4];
+  if (c.innerSecond(i)) colour = f.m.cols[kC2];
+  return colour;
 }
 
 // Square rule (schemes 18..22): sides c1 / c2, corners c3 / c4 by square.
-bool SquareRule(const Form1& f, int i, std::uint8_t& colour) {
+std::optional<std::uint8_t> SquareRule(const Form1& f, int i) {
   const Classes c = ClassesOf(f);
-  bool hitAny = false;
-  if (c.sideFirst(i)) colour = f.m.cols[kC1], hitAny = true;
-  if (c.sideSecond(i)) colour = f.m.cols[kC2], hitAny = true;
-  if (c.cornerFirst(i)) colour = f.m.cols[kC3], hitAny = true;
-  if (c.cornerSecond(i)) colour = f.m.cols[kC4], hitAny = true;
-  return hitAny;
+  std::optional<std::uint8_t> colour;
+  if (c.sideFirst(i)) colour = f.m.cols[kC1];
+  if (c.sideSecond(i)) colour = f.m.cols[kC2];
+  if (c.cornerFirst(i)) colour = f.m.cols[kC3];
+  if (c.cornerSecond(i)) colour = f.m.cols[kC4];
+  return colour;
 }
 
 // Parity rule (schemes 23..25): odd circles c1 / c2, even circles c3 / c4 by figure.
@@ -122,21 +123,17 @@ void Form1::InitColours() {
       case 12:
       case 13:
       case 14:
-      case 15: {
-        std::uint8_t colour = 0;
-        if (LineRule(*this, i, colour)) set(colour);
+      case 15:
+        if (const auto colour = LineRule(*this, i)) set(*colour);
         break;
-      }
       case 18:
       case 19:
       case 20:
       case 21:
-      case 22: {
-        std::uint8_t colour = 0;
-        if (SquareRule(*this, i, colour)) m.cur[i] = colour;
+      case 22:
+        if (const auto colour = SquareRule(*this, i)) m.cur[i] = *colour;
         m.nxt[i] = m.cur[i];
         break;
-      }
       case 23:
       case 24:
       case 25:
