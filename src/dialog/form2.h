@@ -51,7 +51,9 @@ class Form2 {
   // Settings store procedures.
   void LoadDefaults();
   void LoadSettings();
-  void SaveSettings();  // returns after writing; see Command1_Click for failure
+  // Writes the 24 keys and commits them; false (with the reason in error) when
+  // the store could not be saved, in which case it keeps its previous contents.
+  bool SaveSettings(std::string& error);
 
   // Handlers.
   void Combo1_Click();

@@ -11,6 +11,8 @@ void Form2::LoadDefaults() {
 void Form2::LoadSettings() {
   static_cast<Parameters&>(svc.form1) = kFirstRunParameters;
 }
-void Form2::SaveSettings() {}
+bool Form2::SaveSettings(std::string& error) {
+  return svc.store.commit(error);
+}
 
 }  // namespace tovrik
