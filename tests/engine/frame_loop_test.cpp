@@ -129,6 +129,28 @@ TEST(EdgeContact, OneColourCallPerContactAndTwoAtASpeedOneCorner) {
   }
 }
 
+// The head of a line under scheme 0 with the frame stores each band it meets
+// in its present slot and moves to the other slot, so the two slots keep the
+// two calls of a speed-1 corner apart: first the right edge (hit 2, band of
+// y 468 = 14), then the bottom edge (hit 3, band 15 - 628 / 42.6 = 0).
+TEST(EdgeContact, SpeedOneCornerCallsForTheSideEdgeFirstThenTheBottom) {
+  Rig rig(640, 480);
+  PrepareOne(rig);
+  Form1& f = rig.form;
+  f.ob = 1;
+  f.lw = 1;
+  f.ddx = f.ddy = 1;
+  Place(f, 1, 628, 468, 1, 1);
+  f.m.slot[1] = 5;
+  f.m.cols[5] = f.m.cols[6] = 7;
+  f.EdgeContact(1);
+  EXPECT_EQ(f.m.cols[5], 14);
+  EXPECT_EQ(f.m.cols[6], 0);
+  EXPECT_EQ(f.m.slot[1], 5);
+  EXPECT_EQ(f.m.hit, 3);
+  EXPECT_EQ(f.m.nxt[1], 0);
+}
+
 // The screen as it must be between frames: the background the loop started on
 // with every circle XOR-drawn once, image cur(n) at (ox(n), oy(n)).
 PixelImage Expected(const Form1& f, const PixelImage& background) {
