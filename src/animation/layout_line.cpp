@@ -15,8 +15,9 @@ int Sgn(int v) {
   return (v > 0) - (v < 0);
 }
 
+// floor, saturated into the 16-bit range of the position arrays.
 std::int16_t FloorI16(double v) {
-  return static_cast<std::int16_t>(std::floor(v));
+  return toInt16(std::floor(v));
 }
 
 }  // namespace

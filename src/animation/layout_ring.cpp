@@ -9,6 +9,14 @@
 #include "platform/number_text.h"
 
 namespace tovrik {
+namespace {
+
+// floor, saturated into the 16-bit range of the centre.
+std::int16_t FloorI16(double v) {
+  return toInt16(std::floor(v));
+}
+
+}  // namespace
 
 void Form1::LayoutRing(int i) {
   // The angle is worked out and held in single precision from the module's
@@ -20,9 +28,9 @@ void Form1::LayoutRing(int i) {
 
   if (i == 1 || i == lw + 1) {
     const double u1 = Rnd();
-    m.cx = static_cast<std::int16_t>(std::floor(u1 * (m.xmax - D - 8) + D / 2.0 + 4));
+    m.cx = FloorI16(u1 * (m.xmax - D - 8) + D / 2.0 + 4);
     const double u2 = Rnd();
-    m.cy = static_cast<std::int16_t>(std::floor(u2 * (m.ymax - D - 8) + D / 2.0 + 4));
+    m.cy = FloorI16(u2 * (m.ymax - D - 8) + D / 2.0 + 4);
     z.vx[i] = static_cast<std::int16_t>(ddx * DirectionSign());
     z.vy[i] = static_cast<std::int16_t>(ddy * DirectionSign());
   }
