@@ -50,9 +50,13 @@ struct DialogWindow::Impl {
   void centre() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    // The client area is centred; the frame, whose size may be known only
+    // later, goes around it.
     const QRect area = screen->geometry();
-    w->move(area.left() + (area.width() - w->width()) / 2,
-            area.top() + (area.height() - w->height()) / 2);
+    const QSize size = w->size();
+    w->setGeometry(QRect(QPoint(area.left() + (area.width() - size.width()) / 2,
+                                area.top() + (area.height() - size.height()) / 2),
+                         size));
   }
 };
 

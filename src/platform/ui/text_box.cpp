@@ -9,7 +9,7 @@ namespace tovrik::ui {
 namespace {
 
 // The character code a key press types, or 0 when it types none. Enter and
-// Return type 13, Backspace 8; Tab moves the focus and types nothing.
+// Return type 13, Backspace 8. Tab never comes here: it moves the focus.
 int typedCode(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Return:
@@ -17,9 +17,6 @@ int typedCode(const QKeyEvent& event) {
       return 13;
     case Qt::Key_Backspace:
       return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return 0;
     default:
       break;
   }

@@ -1,6 +1,7 @@
 #include "platform/ui/vscroll_bar.h"
 
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace tovrik::ui {
@@ -47,7 +48,7 @@ std::int16_t VScrollBar::largeChange() const {
 }
 
 std::int16_t VScrollBar::position() const {
-  return static_cast<std::int16_t>(bar(w_)->value());
+  return static_cast<std::int16_t>(sign_ * bar(w_)->value());
 }
 
 void VScrollBar::setMin(std::int16_t v) {
@@ -69,18 +70,28 @@ void VScrollBar::setLargeChange(std::int16_t v) {
 }
 
 void VScrollBar::setPosition(std::int16_t v) {
-  bar(w_)->setValue(v);  // clamped to the range
+  bar(w_)->setValue(sign_ * v);  // clamped to the range
 }
 
-// Min may exceed Max: the bar then runs from the larger Min at the top down to
-// Max, shown and operated inverted. The range is set in one step, so a
-// position pushed inside it changes (and reports) once.
+// Min may exceed Max; the Qt bar cannot, so it then holds the negated
+// positions: its top end is still Min and its up arrow still moves towards Min.
 void VScrollBar::applyRange() {
   QScrollBar* b = bar(w_);
-  const bool reversed = max_ < min_;
-  b->setInvertedAppearance(reversed);
-  b->setInvertedControls(reversed);
-  b->setRange(std::min(min_, max_), std::max(min_, max_));
+  const int sign = max_ < min_ ? -1 : 1;
+  const int low = std::min(sign * min_, sign * max_);
+  const int high = std::max(sign * min_, sign * max_);
+  if (sign == sign_) {
+    b->setRange(low, high);  // a position pushed inside is reported by the bar
+    return;
+  }
+  const std::int16_t before = position();
+  {
+    const QSignalBlocker quiet(b);
+    sign_ = sign;
+    b->setRange(low, high);
+    b->setValue(sign_ * before);
+  }
+  if (position() != before && onChange) onChange();
 }
 
 }  // namespace tovrik::ui

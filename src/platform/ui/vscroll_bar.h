@@ -30,6 +30,7 @@ class VScrollBar : public Control {
   void applyRange();
   std::int16_t min_ = 0;
   std::int16_t max_ = 32767;
+  int sign_ = 1;  // -1 while Min > Max
 };
 
 }  // namespace tovrik::ui
