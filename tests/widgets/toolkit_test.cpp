@@ -610,6 +610,7 @@ TEST_F(ToolkitTest, TabOrderRunsThroughTheFocusablePartsOfEachControl) {
   Button ok(window, {0, 1800, 1095, 375}, "OK");
   window.setTabOrder({&ok, &spin, &check});
   showActive();
+  EXPECT_TRUE(ok.hasFocus()) << "the first of the order holds the focus when shown";
   ok.setFocus();
   std::vector<QWidget*> visited;
   for (int n = 0; n < 4; ++n) {

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -35,6 +36,7 @@ struct DialogWindow::Impl {
   WindowWidget* w = new WindowWidget;
   bool closeBox = true;
   QEventLoop* modalLoop = nullptr;
+  QPointer<QWidget> firstInTabOrder;
 
   ~Impl() { delete w; }
 
@@ -93,6 +95,8 @@ void DialogWindow::setCloseBox(bool on) {
 
 void DialogWindow::show() {
   if (!d_->w->isVisible()) d_->centre();
+  // The first of the tab order holds the focus, unless another control has it.
+  if (!d_->w->focusWidget() && d_->firstInTabOrder) d_->firstInTabOrder->setFocus();
   d_->w->show();
   d_->w->raise();
   d_->w->activateWindow();
@@ -136,6 +140,7 @@ void DialogWindow::setTabOrder(const std::vector<Control*>& order) {
   for (Control* c : order)
     if (c && c->widget()) collectFocusable(c->widget(), chain);
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  d_->firstInTabOrder = chain.empty() ? nullptr : chain.front();
 }
 
 QWidget* DialogWindow::widget() const {

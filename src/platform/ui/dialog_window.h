@@ -32,7 +32,8 @@ class DialogWindow : public Container {
   void hide();
   bool isVisible() const;
 
-  // Keyboard focus order of the controls that take the focus.
+  // Keyboard focus order of the controls that take the focus (the parts of a
+  // panel follow in place); the first holds the focus when the window is shown.
   void setTabOrder(const std::vector<Control*>& order);
 
   // Runs when the window is closed by its close box or the system's close
