@@ -42,8 +42,13 @@ done
 lines=$(wc -l <"$work/first.jsonl")
 [ "$lines" -eq 27 ] || fail "25 frames gave $lines trace lines, not 1 + 26"
 header=$(head -n 1 "$work/first.jsonl")
-for field in '"xmax":639' '"ymax":479' '"kol":20' '"xband":' '"yband":' '"dgt":110' '"cf1":'; do
+# Single-precision bands printed so that they read back exactly: 639/15 and 479/15 as floats.
+for field in '"xmax":639,' '"ymax":479,' '"xband":42.5999985,' '"yband":31.9333324,' '"kol":20,'; do
   grep -q -- "$field" <<<"$header" || fail "header lacks $field: $header"
+done
+for name in kol ddx ddy size fill dd ramka fw Color dt dt1 rotate ob lw lw1 lw2 lh la la1 lws lk \
+  r dgt cf1; do
+  grep -q -- "\"$name\":-\?[0-9]" <<<"$header" || fail "header lacks the parameter $name"
 done
 grep -q '"frame"' <<<"$header" && fail "the header is a frame line"
 numbers=$(tail -n +2 "$work/first.jsonl" | grep -o '^{"frame":[0-9]*' | sed 's/.*://' | tr '\n' ' ')
