@@ -1,6 +1,8 @@
 #pragma once
 // The settings store as an INI file, by default
-// $XDG_CONFIG_HOME/tovrik/tovrik.ini (~/.config/tovrik/tovrik.ini).
+// $XDG_CONFIG_HOME/tovrik/tovrik.ini (~/.config/tovrik/tovrik.ini), one group
+// per section, values in UTF-8. A commit replaces the file as a whole: it holds
+// either what it held before or every write of the commit.
 
 #include <map>
 #include <memory>
@@ -19,8 +21,12 @@ class IniSettingsStore final : public SettingsStore {
   explicit IniSettingsStore(std::string path);
   ~IniSettingsStore() override;
 
+  // The stored text; the empty text for an absent key (no default applies).
   std::string read(const std::string& section, const std::string& key) override;
   void write(const std::string& section, const std::string& key, const std::string& value) override;
+  // Writes the file anew through a temporary file that then replaces it. On
+  // failure (folder or file not writable, disk full) the file is untouched,
+  // the writes are dropped and error says why.
   bool commit(std::string& error) override;
 
   const std::string& path() const { return path_; }
