@@ -619,6 +619,8 @@ TEST_F(ToolkitTest, TabOrderRunsThroughTheFocusablePartsOfEachControl) {
   }
   EXPECT_EQ(visited,
             std::vector<QWidget*>({text.widget(), scroll.widget(), check.widget(), ok.widget()}));
+  spin.setFocus();  // the panel passes the focus to its first part
+  EXPECT_TRUE(text.hasFocus());
 }
 
 // ---- picture box ---------------------------------------------------------

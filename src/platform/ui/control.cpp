@@ -66,7 +66,20 @@ std::string Control::toolTip() const {
 }
 
 void Control::setFocus() {
-  w_->setFocus(Qt::OtherFocusReason);
+  // A container that takes no focus itself passes it to its first part in the
+  // tab order.
+  QWidget* target = w_;
+  if (w_->focusPolicy() == Qt::NoFocus) {
+    for (QWidget* next = w_->nextInFocusChain(); next && next != w_;
+         next = next->nextInFocusChain()) {
+      if (w_->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+          !next->isHidden()) {
+        target = next;
+        break;
+      }
+    }
+  }
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 bool Control::hasFocus() const {

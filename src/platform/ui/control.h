@@ -40,6 +40,8 @@ class Control {
   bool visible() const;
   void setToolTip(const std::string& text);
   std::string toolTip() const;
+  // A container that takes no focus itself (a panel) passes it on to its
+  // first part in the tab order.
   void setFocus();
   bool hasFocus() const;
   void setGeometry(Geometry g);

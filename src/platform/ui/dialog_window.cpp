@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QPointer>
@@ -38,6 +39,14 @@ struct DialogWindow::Impl {
   QEventLoop* modalLoop = nullptr;
   QPointer<QWidget> firstInTabOrder;
 
+  Impl() {
+    // The layouts in twips leave room for a small font: 11 pixels high at
+    // 96 DPI (8.25 points), narrowed a little so every caption fits its place.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.25);
+    font.setStretch(85);
+    w->setFont(font);
+  }
   ~Impl() { delete w; }
 
   void applyFlags() {
