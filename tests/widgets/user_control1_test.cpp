@@ -159,6 +159,25 @@ TEST(UserControl1, TrackAboveTheThumbRaisesByLargeChangeAndBelowLowers) {
   }
 }
 
+TEST(UserControl1, KeysOnTheFocusedBarMoveTheValueAsItsArrowsAndTrackDo) {
+  const struct {
+    Qt::Key key;
+    int expected;
+  } cases[] = {
+      {Qt::Key_Up, 105},      {Qt::Key_Down, 95},   {Qt::Key_PageUp, 120},
+      {Qt::Key_PageDown, 80}, {Qt::Key_Home, 2134}, {Qt::Key_End, 1},
+  };
+  for (const auto& k : cases) {
+    Spin s(1, 2134, 5, 20, 100);
+    s.show();
+    s.bar()->setFocus();
+    s.log.clear();
+    QTest::keyClick(s.bar(), k.key);
+    EXPECT_EQ(s.c->Value(), k.expected) << k.key;
+    EXPECT_EQ(s.log.size(), 1u) << k.key;
+  }
+}
+
 TEST(UserControl1, EnterCommitsTypedNumbersRoundedHalfToEvenAndPressesNothing) {
   const struct {
     const char* typed;
