@@ -3,16 +3,16 @@
 # virtual X server at 1920x1080x24 with fresh (first-run) settings and reports
 #  - the CPU time of the program and of the X server per wall second, taken from
 #    /proc/PID/stat (utime + stime) over a window of 10 s without any other X client;
-#  - the frame rate seen on the screen, measured from outside: two screenshots a
-#    known time apart, and how far the circles moved between them. With the
+#  - the frame rate seen on the screen, measured from outside after that window:
+#    screenshots a known time apart, and how far the circles moved between them. With the
 #    first-run settings every circle moves 1 pixel per frame on each axis, so a
 #    circle that did not bounce moved d pixels on both axes in d frames.
 #
 # Usage: measure_performance.sh [path/to/tovrik]   (default: build/tovrik)
 #        measure_performance.sh --displacement A.png B.png
 #          prints the displacement in pixels between two pictures of the screen
-# Environment: MEASURE_SECONDS (default 10), SHOT_GAP (seconds between the
-# screenshots, default 3).
+# Environment: MEASURE_SECONDS (default 10), SHOT_GAP (seconds between
+# screenshots, default 3), SHOT_INTERVALS (number of gaps, default 3).
 # Needs Xvfb, ImageMagick (import, convert) and xdotool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,6 +69,7 @@ fi
 program=${1:-$root/build/tovrik}
 seconds=${MEASURE_SECONDS:-10}
 gap=${SHOT_GAP:-3}
+shots=${SHOT_INTERVALS:-3}
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
 for tool in Xvfb import convert xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
@@ -105,11 +106,17 @@ t0=$(now); p0=$(cpu_ticks "$tpid"); x0=$(cpu_ticks "$xpid")
 sleep "$seconds"
 t1=$(now); p1=$(cpu_ticks "$tpid"); x1=$(cpu_ticks "$xpid")
 
-# The grab happens somewhere inside each import; taking start to start cancels
-# the common start-up time, and the bounds use the whole import times.
-s0=$(now); import -window root "$work/a.png"; e0=$(now)
-sleep "$gap"
-s1=$(now); import -window root "$work/b.png"; e1=$(now)
+# A chain of screenshots SHOT_GAP apart. The displacements between neighbours
+# add up to the frames shown between the first and the last grab, so only those
+# two grab times matter: each lies somewhere inside its import; start to start
+# cancels the common start-up time, and the bounds use the whole import times.
+declare -a start end
+for k in $(seq 0 "$shots"); do
+  if [ "$k" -gt 0 ]; then sleep "$gap"; fi
+  start[k]=$(now)
+  import -window root "$work/shot$k.png"
+  end[k]=$(now)
+done
 
 xdotool key space 2>/dev/null || true
 for _ in $(seq 40); do kill -0 "$tpid" 2>/dev/null || break; sleep 0.05; done
@@ -120,10 +127,22 @@ else
   tpid=""
 fi
 
-read -r d votes na nb < <(displacement "$work/a.png" "$work/b.png")
+frames=0 intervals="" seen=""
+for k in $(seq 1 "$shots"); do
+  read -r d votes na nb < <(displacement "$work/shot$((k - 1)).png" "$work/shot$k.png")
+  if [ "$votes" -lt 3 ]; then
+    echo "interval $k: only $votes circles moved in step ($na and $nb circles seen)" >&2
+    frames=0
+    break
+  fi
+  frames=$(awk -v a="$frames" -v b="$d" 'BEGIN { print a + b }')
+  intervals+="$d px ($votes agree), "
+  if [ "$k" -eq 1 ]; then seen="$na "; fi
+  seen+="$nb "
+done
 awk -v t0="$t0" -v t1="$t1" -v p0="$p0" -v p1="$p1" -v x0="$x0" -v x1="$x1" -v tck="$tck" \
-  -v s0="$s0" -v e0="$e0" -v s1="$s1" -v e1="$e1" -v d="$d" -v votes="$votes" \
-  -v na="$na" -v nb="$nb" -v stopped="$stopped" 'BEGIN {
+  -v s0="${start[0]}" -v e0="${end[0]}" -v s1="${start[shots]}" -v e1="${end[shots]}" \
+  -v d="$frames" -v intervals="${intervals%, }" -v seen="$seen" -v stopped="$stopped" 'BEGIN {
     wall = t1 - t0
     prog = (p1 - p0) / tck / wall * 100
     xs = (x1 - x0) / tck / wall * 100
@@ -131,13 +150,14 @@ awk -v t0="$t0" -v t1="$t1" -v p0="$p0" -v p1="$p1" -v x0="$x0" -v x1="$x1" -v t
     printf "CPU, tovrik /s:            %.2f %% of one core\n", prog
     printf "CPU, X server:             %.2f %% of one core\n", xs
     printf "CPU, together:             %.2f %% of one core\n", prog + xs
-    printf "circles seen (isolated):   %d and %d\n", na, nb
-    printf "displacement:              %.1f px (%d circles agree)\n", d, votes
+    printf "circles seen (isolated):   %s\n", seen
+    printf "displacements:             %s\n", intervals
     if (d > 0) {
+      printf "frames between first and last screenshot: %.0f in %.2f s\n", d, s1 - s0
       printf "frame rate on screen:      %.1f frames/s (between %.1f and %.1f)\n", \
         d / (s1 - s0), d / (e1 - s0), d / (s1 - e0)
     } else {
-      print "frame rate on screen:      not measured (no circles moved in step)"
+      print "frame rate on screen:      not measured"
     }
     printf "stopped by a key press:    %s\n", stopped
   }'
