@@ -1,0 +1,256 @@
+// The spin boxes' and check boxes' handlers: the parameters they set, the
+// screen fit of lines, squares, rings and the circle size, and rotation.
+// The screen is 1080 pixels high at 15 twips per pixel: a fit height of 1072.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "settings_rig.h"
+#include "startup/fit.h"
+
+namespace tovrik {
+namespace {
+
+using testing::SettingsRig;
+
+// A dialog loaded from the first-run values, then shown (loading cleared).
+class Derivation : public ::testing::Test {
+ protected:
+  void SetUp() override { rig.load(); }
+
+  // Counts the Change events of a spin box from now on.
+  int& countChanges(UserControl1& box) {
+    auto inner = box.Change;
+    box.Change = [this, inner] {
+      ++changes;
+      inner();
+    };
+    return changes;
+  }
+
+  MemorySettingsStore store;
+  SettingsRig rig{store};
+  Form2& f = rig.form2;
+  Form1& p = rig.form1;
+  int changes = 0;
+};
+
+TEST(FitHeight, IsTheScreenHeightLessEightRoundedHalfToEven) {
+  struct Case {
+    float twips, perPixel;
+    int expected;
+  } cases[] = {
+      {1080 * 15.0f, 15, 1072},
+      {768 * 15.0f, 15, 760},
+      {1080 * 12.0f, 12, 1072},
+      {16.5f * 15, 15, 8},
+      {17.5f * 15, 15, 10},
+      {17.25f * 15, 15, 9},
+      {0, 15, -8},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FitHeight(ui::ScreenInfo{0, 0, c.twips, c.perPixel}), c.expected)
+        << c.twips << " twips at " << c.perPixel;
+}
+
+TEST(Extents, FollowTheFormulasOfEachFigure) {
+  // Worked out by hand from the formulas.
+  EXPECT_EQ(LineExtent(10, 10, 0), 178);   // floor(8.0711 * 21) + 9
+  EXPECT_EQ(LineExtent(66, 10, 0), 1066);  // floor(47.669 * 21) + 65
+  EXPECT_EQ(LineExtent(67, 10, 0), 1081);
+  EXPECT_EQ(LineExtent(60, 10, 2), 1088);  // 912 + 59 * 3
+  EXPECT_EQ(SquareDiagonal(18, 20, 0), 1044);
+  EXPECT_EQ(SquareDiagonal(19, 20, 0), 1102);
+  EXPECT_EQ(SquareDiagonal(26, 10, 0), 772);
+  EXPECT_EQ(SquareDiagonal(2, 1, 3), 13);  // (6 + 3) * 1.4142 = 12.73
+  EXPECT_EQ(RingDiameter(10, 100), 220);
+}
+
+TEST_F(Derivation, FittingLineIsTakenUnchangedAlsoWhenLower) {
+  f.Combo1->setText("Линия");
+  countChanges(*f.UserControl112);
+  for (std::int16_t v : {30, 66, 20}) {
+    changes = 0;
+    f.UserControl112->setValue(v);
+    EXPECT_EQ(p.lw1, v);
+    EXPECT_EQ(f.UserControl112->Value(), v);
+    EXPECT_EQ(changes, 2) << "a fitting value is not written back";
+  }
+}
+
+TEST_F(Derivation, SteppingTheLinePastTheFitKeepsTheOldValue) {
+  f.Combo1->setText("Линия");
+  f.UserControl112->setValue(66);
+  f.UserControl112->setValue(67);
+  EXPECT_EQ(p.lw1, 66);
+  EXPECT_EQ(f.UserControl112->Value(), 66);
+  EXPECT_EQ(f.UserControl112->Text1().text(), "66");
+}
+
+TEST_F(Derivation, TooLongLineTypedGivesTheLongestThatFits) {
+  f.Combo1->setText("Линия");
+  f.UserControl112->setValue(100);
+  EXPECT_EQ(p.lw1, 66);
+  EXPECT_EQ(f.UserControl112->Value(), 66);
+}
+
+TEST_F(Derivation, LargeTypedSquareSideGivesTheLargestFittingAboveTheOld) {
+  f.Combo1->setText("Квадрат");
+  f.UserControl12->setValue(20);
+  ASSERT_EQ(p.size, 20);
+  f.UserControl116->setValue(26);
+  EXPECT_EQ(p.lh, 18);
+  EXPECT_EQ(f.UserControl116->Value(), 18);
+}
+
+TEST_F(Derivation, GapInALineIsFittedToo) {
+  f.Combo1->setText("Линия");
+  f.UserControl112->setValue(60);
+  f.UserControl114->setValue(50);
+  EXPECT_EQ(p.lws, 1);
+  EXPECT_EQ(f.UserControl114->Value(), 1);
+}
+
+TEST_F(Derivation, GapIsUnchangedInTheFreeAndRingArrangements) {
+  for (const char* arrangement : {"Произвольное", "Круг"}) {
+    f.Combo1->setText(arrangement);
+    f.UserControl114->setValue(7);
+    EXPECT_EQ(p.lws, 0) << arrangement;
+  }
+}
+
+TEST_F(Derivation, RingRadiusIsFitted) {
+  f.Combo1->setText("Круг");
+  f.UserControl117->setValue(2000);  // 2 * 10 + 2 * 526 = 1072 is the largest
+  EXPECT_EQ(p.r, 526);
+  EXPECT_EQ(f.UserControl117->Value(), 526);
+}
+
+TEST(DerivationWhileLoading, TakesStoredFiguresThatDoNotFit) {
+  MemorySettingsStore store;
+  testing::Fill(store, {{"c", "Линия"}, {"u112", " 100"}, {"u12", " 50"}});
+  SettingsRig rig(store);
+  rig.load();
+  EXPECT_EQ(rig.form1.lw1, 100);
+  EXPECT_EQ(rig.form1.size, 50);
+  // Stepping down while the line still does not fit brings the old value back:
+  // no candidate lies between it and the requested one.
+  rig.form2.UserControl112->setValue(99);
+  EXPECT_EQ(rig.form1.lw1, 100);
+  EXPECT_EQ(rig.form2.UserControl112->Value(), 100);
+}
+
+TEST(DerivationWhileLoading, CircleSizeStopsAtOneWhenNothingFits) {
+  MemorySettingsStore store;
+  testing::Fill(store, {{"c", "Круг"}, {"u117", " 2134"}});
+  SettingsRig rig(store);
+  rig.load();
+  ASSERT_EQ(rig.form1.r, 2134);
+  rig.form2.UserControl12->setValue(10);
+  EXPECT_EQ(rig.form1.size, 1);
+  EXPECT_EQ(rig.form2.UserControl12->Value(), 1);
+  EXPECT_EQ(rig.form2.UserControl13->Max(), 1);
+}
+
+TEST_F(Derivation, CircleSizeIsFittedToTheRingAndTheThicknessFollows) {
+  f.Combo1->setText("Круг");
+  f.UserControl117->setValue(500);
+  f.UserControl12->setValue(50);  // 2 * 36 + 1000 = 1072
+  EXPECT_EQ(p.size, 36);
+  EXPECT_EQ(f.UserControl12->Value(), 36);
+  EXPECT_EQ(f.UserControl13->Max(), 36);
+  EXPECT_EQ(f.busy, 0);
+}
+
+TEST_F(Derivation, AnyCircleSizeIsTakenInTheFreeArrangement) {
+  f.UserControl117->setValue(2134);
+  f.UserControl12->setValue(50);
+  EXPECT_EQ(p.size, 50);
+}
+
+TEST_F(Derivation, LoweringTheSizeLowersTheThickness) {
+  f.Check3->setState(0);
+  f.UserControl13->setValue(8);
+  ASSERT_EQ(p.fw, 8);
+  f.UserControl12->setValue(5);
+  EXPECT_EQ(f.UserControl13->Value(), 5);
+  EXPECT_EQ(f.UserControl13->Max(), 5);
+  EXPECT_EQ(p.fw, 5);
+  // Raising it again widens the range but keeps the thickness.
+  f.UserControl12->setValue(30);
+  EXPECT_EQ(f.UserControl13->Max(), 30);
+  EXPECT_EQ(p.fw, 5);
+}
+
+TEST_F(Derivation, FillSwitchesTheThicknessBox) {
+  ASSERT_EQ(p.fill, -1);
+  EXPECT_FALSE(f.UserControl13->Enabled());
+  f.Check3->setState(0);
+  EXPECT_EQ(p.fill, 0);
+  EXPECT_TRUE(f.UserControl13->Enabled());
+  f.Check3->setState(1);
+  EXPECT_EQ(p.fill, -1);
+  EXPECT_FALSE(f.UserControl13->Enabled());
+}
+
+TEST_F(Derivation, RotationOnClearsTheSchemeAndOffRestoresIt) {
+  f.Combo1->setText("Линия");
+  f.List1->setSelectedRow(3);  // scheme 3 with the frame
+  ASSERT_EQ(p.Color, 3);
+  ASSERT_EQ(p.ramka, -1);
+  f.Check2->setState(1);
+  EXPECT_EQ(p.rotate, -1);
+  EXPECT_EQ(p.Color, 0);
+  EXPECT_EQ(p.ramka, 0);
+  EXPECT_FALSE(f.List1->enabled());
+  EXPECT_FALSE(f.Command2->enabled());
+  EXPECT_TRUE(f.UserControl18->Enabled());
+  f.Check2->setState(0);
+  EXPECT_EQ(p.rotate, 0);
+  EXPECT_EQ(p.Color, 3);
+  EXPECT_EQ(p.ramka, -1);
+  EXPECT_TRUE(f.List1->enabled());
+  EXPECT_FALSE(f.UserControl18->Enabled());
+  // Row 0 gives the colour button back.
+  f.List1->setSelectedRow(0);
+  f.Check2->setState(1);
+  f.Check2->setState(0);
+  EXPECT_TRUE(f.Command2->enabled());
+  EXPECT_EQ(p.Color, 1);
+}
+
+TEST_F(Derivation, PlainValuesAndTimingsAtTheirEnds) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<UserControl1> Form2::*box;
+    std::int16_t value;
+    std::int32_t (*read)(const Form1&);
+    std::int32_t expected;
+  } cases[] = {
+      {"dt slowest", &Form2::UserControl15, 1, [](const Form1& q) { return q.dt; }, 2000},
+      {"dt fastest", &Form2::UserControl15, 20, [](const Form1& q) { return q.dt; }, 100},
+      {"dt1 off", &Form2::UserControl19, 0, [](const Form1& q) { return q.dt1; }, 2100},
+      {"dt1 slowest", &Form2::UserControl19, 1, [](const Form1& q) { return q.dt1; }, 2000},
+      {"dt1 fastest", &Form2::UserControl19, 20, [](const Form1& q) { return q.dt1; }, 100},
+      {"dgt slowest", &Form2::UserControl18, 1, [](const Form1& q) { return std::int32_t{q.dgt}; },
+       200},
+      {"dgt fastest", &Form2::UserControl18, 20, [](const Form1& q) { return std::int32_t{q.dgt}; },
+       10},
+      {"kol", &Form2::UserControl11, 200, [](const Form1& q) { return std::int32_t{q.kol}; }, 200},
+      {"dd", &Form2::UserControl14, 3, [](const Form1& q) { return std::int32_t{q.dd}; }, 3},
+      {"ddx", &Form2::UserControl16, 10, [](const Form1& q) { return std::int32_t{q.ddx}; }, 10},
+      {"ddy", &Form2::UserControl17, 9, [](const Form1& q) { return std::int32_t{q.ddy}; }, 9},
+      {"la", &Form2::UserControl110, 45, [](const Form1& q) { return std::int32_t{q.la}; }, 45},
+      {"la1", &Form2::UserControl111, 44, [](const Form1& q) { return std::int32_t{q.la1}; }, 44},
+      {"lk", &Form2::UserControl113, 2, [](const Form1& q) { return std::int32_t{q.lk}; }, 2},
+      {"lw2", &Form2::UserControl118, 100, [](const Form1& q) { return std::int32_t{q.lw2}; }, 100},
+  };
+  for (const Case& c : cases) {
+    (f.*c.box)->setValue(c.value);
+    EXPECT_EQ(c.read(p), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tovrik
