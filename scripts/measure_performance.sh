@@ -4,13 +4,15 @@
 #  - the CPU time of the program and of the X server per wall second, taken from
 #    /proc/PID/stat (utime + stime) over a window of 10 s without any other X client;
 #  - the frame rate seen on the screen, measured from outside after that window:
-#    screenshots a known time apart, and how far the circles moved between them. With the
-#    first-run settings every circle moves 1 pixel per frame on each axis, so a
-#    circle that did not bounce moved d pixels on both axes in d frames.
+#    screenshots a known time apart, and how far the circles moved between them.
+#    With the first-run settings every circle moves 1 pixel per frame on each
+#    axis, so a circle that did not bounce moved d pixels on both axes in d frames.
 #
 # Usage: measure_performance.sh [path/to/tovrik]   (default: build/tovrik)
 #        measure_performance.sh --displacement A.png B.png
-#          prints the displacement in pixels between two pictures of the screen
+#          prints "d votes circlesA circlesB": the displacement in pixels that
+#          most circles share between two pictures of the screen, how many agree,
+#          and the isolated circles found in each
 # Environment: MEASURE_SECONDS (default 10), SHOT_GAP (seconds between
 # screenshots, default 3), SHOT_INTERVALS (number of gaps, default 3).
 # Needs Xvfb, ImageMagick (import, convert) and xdotool.
