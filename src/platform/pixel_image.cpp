@@ -1,8 +1,37 @@
 #include "platform/pixel_image.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace tovrik {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}
+
+template <typename T>
+T* PixelAllocator<T>::allocate(std::size_t n) {
+  const std::size_t bytes = n * sizeof(T);
+  if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) throw std::bad_alloc();
+  madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages it changes nothing
+  return static_cast<T*>(p);
+}
+
+template <typename T>
+void PixelAllocator<T>::deallocate(T* p, std::size_t n) {
+  if (n * sizeof(T) < kHugePage)
+    ::operator delete(p);
+  else
+    std::free(p);
+}
+
+template struct PixelAllocator<Pixel>;
 
 std::int32_t paletteValue(Pixel p) {
   const auto r = static_cast<std::int32_t>((p >> 16) & 0xFF);

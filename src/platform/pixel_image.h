@@ -1,6 +1,7 @@
 #pragma once
 // A rectangle of 32-bit pixels (0xFFRRGGBB) and the standard 16-colour palette.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,20 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
   bool empty() const { return w <= 0 || h <= 0; }
   friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Allocates large pixel buffers on huge pages where the system offers them: a
+// frame touches a few rows of many circles scattered over a screen-sized
+// buffer, and with small pages nearly every row is a miss of the page tables.
+template <typename T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <typename U>
+  PixelAllocator(const PixelAllocator<U>&) {}
+  T* allocate(std::size_t n);
+  void deallocate(T* p, std::size_t n);
+  friend bool operator==(const PixelAllocator&, const PixelAllocator&) = default;
 };
 
 class PixelImage {
@@ -60,7 +75,7 @@ class PixelImage {
   }
   int width_ = 0;
   int height_ = 0;
-  std::vector<Pixel> px_;
+  std::vector<Pixel, PixelAllocator<Pixel>> px_;
 };
 
 }  // namespace tovrik

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovrik: no display could be opened\n");
     return 1;
   }
+  if (sw == "/s") useLightEventLoop();
   GuiApplication app(argc, argv);
 
   QtClock clock;

@@ -38,6 +38,10 @@ void installFatalErrorHandler() {
   qInstallMessageHandler(handler);
 }
 
+void useLightEventLoop() {
+  qputenv("QT_NO_GLIB", "1");
+}
+
 void endProgramNow() {
   std::fflush(nullptr);
   _exit(0);

@@ -1,31 +1,86 @@
 #include "platform/qt/qt_surface.h"
 
+#include <QBackingStore>
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QRasterWindow>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
+#include <vector>
 
 namespace tovrik {
 
-class QtSurface::Window final : public QRasterWindow {
+namespace {
+
+bool touch(const Rect& a, const Rect& b) {
+  return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Joins rectangles that overlap or touch (a circle's erase and redraw, say) into
+// their bounding rectangles, so the screen gets a few pushes per frame.
+std::vector<Rect> joined(std::vector<Rect> rects) {
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t a = 0; a < rects.size(); ++a)
+      for (std::size_t b = a + 1; b < rects.size(); ++b)
+        if (touch(rects[a], rects[b])) {
+          rects[a] = unite(rects[a], rects[b]);
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
+          again = true;
+          --b;
+        }
+  }
+  return rects;
+}
+
+}  // namespace
+
+// A raster window that copies rectangles of the surface's buffer to the screen
+// at once when the surface is presented, and the whole buffer when exposed.
+class QtSurface::Window final : public QWindow {
  public:
-  explicit Window(QtSurface& owner) : owner_(owner) {
+  explicit Window(QtSurface& owner) : owner_(owner), store_(this) {
+    setSurfaceType(QSurface::RasterSurface);
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   }
 
- protected:
-  void paintEvent(QPaintEvent* event) override {
+  void paint(const QRegion& region) {
     const PixelImage& px = owner_.pixels();
-    if (px.width() == 0) return;
+    if (!isExposed() || px.width() == 0 || region.isEmpty()) return;
     const QImage image(reinterpret_cast<const uchar*>(px.data()), px.width(), px.height(),
                        px.width() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region()) p.drawImage(r, image, r);
+    store_.beginPaint(region);
+    {
+      QPainter p(store_.paintDevice());
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      for (const QRect& r : region) p.drawImage(r, image, r);
+    }
+    store_.endPaint();
+    store_.flush(region);
+  }
+
+  void paintAll() { paint(QRegion(0, 0, width(), height())); }
+
+ protected:
+  void exposeEvent(QExposeEvent*) override { paintAll(); }
+  void resizeEvent(QResizeEvent* e) override { store_.resize(e->size()); }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::UpdateRequest) {
+      paintAll();
+      return true;
+    }
+    return QWindow::event(e);
   }
   void mousePressEvent(QMouseEvent*) override { stop(); }
   void keyPressEvent(QKeyEvent*) override { stop(); }
@@ -35,6 +90,7 @@ class QtSurface::Window final : public QRasterWindow {
     if (owner_.onClickOrKey) owner_.onClickOrKey();
   }
   QtSurface& owner_;
+  QBackingStore store_;
 };
 
 QtSurface::QtSurface() : window_(std::make_unique<Window>(*this)) {}
@@ -48,11 +104,13 @@ void QtSurface::showFullScreen() {
   window_->showFullScreen();
   window_->requestActivate();
   takeChanged();
-  window_->update();
+  window_->requestUpdate();
 }
 
 void QtSurface::present() {
-  for (const Rect& r : takeChanged()) window_->update(QRect(r.x, r.y, r.w, r.h));
+  QRegion region;
+  for (const Rect& r : joined(takeChanged())) region += QRect(r.x, r.y, r.w, r.h);
+  window_->paint(region);
 }
 
 void QtSurface::hideCursor() {
