@@ -63,8 +63,8 @@ int run(const Options& options) {
   VirtualTime time;
   FixedSeedChance chance(options.seed);
   FixedPicker picker(options.picker);
-  long endCalls = 0;  // the program's end is only recorded: the loop returns on quit
-  Form1 form(AnimationServices{surface, time, chance, time, picker, [&endCalls] { ++endCalls; }});
+  // Ending the program does nothing here: Stop sets quit and the loop returns.
+  Form1 form(AnimationServices{surface, time, chance, time, picker, [] {}});
   static_cast<Parameters&>(form) = parameters;
 
   std::string failure;
