@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# First run with the real binary: without a switch the dialog appears with "OK"
+# holding the focus; Escape does nothing; Enter presses "OK", which writes the
+# 24 first-run values and ends the program.
+set -u
+TOVRIK=$1
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/dialog_lib.sh"
+trap cleanup EXIT
+
+fresh_store
+start_xvfb 1024x768x24 || exit 1
+start_wm || exit 1
+
+check "without a switch the dialog appears" start_dialog
+check "its client area is 9165 x 6750 twips (611 x 450 pixels)" \
+  bash -c "xwininfo -id $DIALOG | grep -q 'Width: 611' && xwininfo -id $DIALOG | grep -q 'Height: 450'"
+check "the dialog is centred on the screen" \
+  bash -c "xwininfo -id $DIALOG | grep -Eq 'Absolute upper-left X: +206' && xwininfo -id $DIALOG | grep -Eq 'Absolute upper-left Y: +159'"
+check "showing the dialog writes nothing" no_settings_file
+
+xdotool key Escape
+sleep 0.5
+check "Escape does not close the dialog" still_running
+check "Escape writes nothing" no_settings_file
+
+xdotool key Return
+check "Enter presses OK, which ends the program" ended_ok
+check "the store holds exactly the 24 first-run values" \
+  diff <(first_run_values) <(ini_group_p)
+finish
