@@ -1,0 +1,212 @@
+// Arrangement and colour-scheme selection: the controls each arrangement
+// enables, the scheme lists with and without "Выделение вершин", and what a
+// selected row sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "settings_rig.h"
+#include "startup/scheme_catalogue.h"
+
+namespace tovrik {
+namespace {
+
+using testing::SettingsRig;
+
+class Selection : public ::testing::Test {
+ protected:
+  void SetUp() override { rig.load(); }
+  std::vector<std::string> rows() const {
+    std::vector<std::string> out;
+    for (int n = 0; n < f.List1->rowCount(); ++n) out.push_back(f.List1->row(n));
+    return out;
+  }
+  MemorySettingsStore store;
+  SettingsRig rig{store};
+  Form2& f = rig.form2;
+  Form1& p = rig.form1;
+};
+
+TEST_F(Selection, FirstRunSelectsOneColour) {
+  EXPECT_EQ(f.List1->selectedRow(), 0);
+  EXPECT_EQ(f.List1->row(0), "Один цвет");
+  EXPECT_EQ(f.List1->rowCount(), 6);
+  EXPECT_EQ(p.Color, 1);
+  EXPECT_EQ(p.ramka, 0);
+  EXPECT_TRUE(f.Command2->enabled());
+  EXPECT_FALSE(f.UserControl15->Enabled());
+  EXPECT_FALSE(f.UserControl19->Enabled());
+  EXPECT_EQ(f.Label11->caption(),
+            "Все кружки будут одного цвета либо произвольного, либо выбранного");
+}
+
+TEST_F(Selection, EachArrangementEnablesItsControls) {
+  struct Case {
+    const char* text;
+    int ob;
+    bool check1, u11, u112, u113, u114, u116, u117, u118, angles, u17;
+    const char* label8;
+    int rowCount;
+  } cases[] = {
+      {"Произвольное", 0, false, true, false, false, false, false, false, false, false, true,
+       "По горизонтали", 6},
+      {"Линия", 1, true, false, true, true, true, false, false, false, false, false, "По диагонали",
+       6},
+      {"Квадрат", 2, true, false, false, true, true, true, false, false, true, true,
+       "По горизонтали", 8},
+      {"Круг", 3, false, false, false, true, false, false, true, true, false, true,
+       "По горизонтали", 11},
+  };
+  // In an order that switches every state both ways.
+  for (int n : {1, 0, 2, 1, 3, 2, 0, 3}) {
+    const Case& c = cases[n];
+    f.Combo1->setText(c.text);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(p.ob, c.ob);
+    EXPECT_EQ(f.Check1->enabled(), c.check1);
+    EXPECT_EQ(f.UserControl11->Enabled(), c.u11);
+    EXPECT_EQ(f.UserControl112->Enabled(), c.u112);
+    EXPECT_EQ(f.UserControl113->Enabled(), c.u113);
+    EXPECT_EQ(f.UserControl114->Enabled(), c.u114);
+    EXPECT_EQ(f.UserControl116->Enabled(), c.u116);
+    EXPECT_EQ(f.UserControl117->Enabled(), c.u117);
+    EXPECT_EQ(f.UserControl118->Enabled(), c.u118);
+    EXPECT_EQ(f.UserControl110->Enabled(), c.angles);
+    EXPECT_EQ(f.UserControl111->Enabled(), c.angles);
+    EXPECT_EQ(f.UserControl17->Enabled(), c.u17);
+    EXPECT_EQ(f.Label8->caption(), c.label8);
+    EXPECT_EQ(f.List1->rowCount(), c.rowCount);
+    EXPECT_EQ(f.List1->selectedRow(), 0);
+    EXPECT_EQ(p.Color, 1);
+  }
+}
+
+TEST_F(Selection, ChoosingAnArrangementTakesTheSpeedsAndTheFreeCount) {
+  f.Combo1->setText("Круг");
+  f.UserControl17->setValue(7);
+  f.UserControl11->setValue(150);
+  p.kol = 3;  // as zGo might leave it
+  p.ddy = 1;
+  f.Combo1->setText("Произвольное");
+  EXPECT_EQ(p.kol, 150);
+  EXPECT_EQ(p.ddy, 7);
+}
+
+TEST_F(Selection, MarkedEndsSwitchTheLineList) {
+  f.Combo1->setText("Линия");
+  f.Check1->setState(1);
+  EXPECT_EQ(f.List1->rowCount(), 9);
+  EXPECT_EQ(f.List1->selectedRow(), 0);
+  EXPECT_EQ(f.List1->row(0), "Смена цвета при соударении (1)");
+  EXPECT_EQ(p.Color, 11);
+  EXPECT_FALSE(f.Command2->enabled());
+  f.Check1->setState(0);
+  EXPECT_EQ(f.List1->rowCount(), 6);
+  EXPECT_EQ(p.Color, 1);
+  EXPECT_TRUE(f.Command2->enabled());
+}
+
+TEST_F(Selection, MarkedCornersGiveFiveSquareRowsWithoutTheColourButton) {
+  f.Combo1->setText("Квадрат");
+  f.Check1->setState(1);
+  const auto list = rows();
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(std::count(list.begin(), list.end(), "Один цвет"), 0);
+  const std::set<int> schemes = {18, 19, 20, 21, 22};
+  for (int n = 0; n < 5; ++n) {
+    f.List1->setSelectedRow(n);
+    EXPECT_FALSE(f.Command2->enabled()) << n;
+    EXPECT_TRUE(schemes.count(p.Color)) << n;
+    EXPECT_EQ(p.ramka, 0);
+  }
+}
+
+TEST_F(Selection, SquareAndRingEntriesWithoutTheFrameHaveNoBlankBeforeTheBracket) {
+  for (const char* arrangement : {"Квадрат", "Круг"}) {
+    f.Combo1->setText(arrangement);
+    EXPECT_EQ(f.List1->row(1), "Смена цвета при соударении(1)") << arrangement;
+    EXPECT_EQ(f.List1->row(3), "Смена цвета при соударении(3)") << arrangement;
+  }
+  EXPECT_EQ(f.List1->row(4), "Смена цвета при соударении(4)");
+  EXPECT_EQ(f.List1->row(5), "Смена цвета при соударении с рамкой (1)");
+}
+
+// Every row of every list: only schemes 15, 22, 25 and square row 7 (scheme 5)
+// use both colour timers; a frame row switches the frame on; the colour button
+// belongs to "Один цвет" alone; the description is the row's.
+TEST_F(Selection, EveryRowSetsItsSchemeFrameSpeedsAndDescription) {
+  std::set<int> offered;
+  for (int ob = 0; ob < 4; ++ob) {
+    for (int ticked = 0; ticked < 2; ++ticked) {
+      if (ticked && (ob == 0 || ob == 3)) continue;
+      f.Check1->setState(0);
+      f.Combo1->setText(std::string(kArrangements[ob]));
+      f.Check1->setState(ticked);
+      for (int n = 0; n < f.List1->rowCount(); ++n) {
+        SCOPED_TRACE(std::string(kArrangements[ob]) + (ticked ? " ticked" : "") + " row " +
+                     std::to_string(n));
+        f.List1->setSelectedRow(n);
+        const std::string entry = f.List1->row(n);
+        offered.insert(p.Color);
+        const bool both = p.Color == 15 || p.Color == 22 || p.Color == 25 || (ob == 2 && n == 7);
+        EXPECT_EQ(f.UserControl19->Enabled(), both);
+        if (both) EXPECT_TRUE(f.UserControl15->Enabled());
+        EXPECT_EQ(p.ramka, entry.find("с рамкой") != std::string::npos ? -1 : 0);
+        EXPECT_EQ(f.Command2->enabled(), entry == "Один цвет");
+        EXPECT_EQ(entry == "Один цвет", p.Color == 1);
+        EXPECT_EQ(f.Label11->caption(), SchemeRows(ob, ticked)[n].description);
+      }
+    }
+  }
+  EXPECT_EQ(offered.size(), 26u);
+  EXPECT_EQ(*offered.rbegin(), 25);
+}
+
+TEST_F(Selection, ListRunsWhileDisabledByRotation) {
+  f.Check2->setState(1);
+  ASSERT_FALSE(f.List1->enabled());
+  f.Combo1->setText("Круг");
+  EXPECT_EQ(f.List1->selectedRow(), 0);
+  EXPECT_EQ(p.Color, 1);
+  EXPECT_EQ(f.Label11->caption(),
+            "Окружности будут одного цвета либо произвольного, либо выбранного");
+  EXPECT_EQ(p.rotate, -1);
+}
+
+TEST_F(Selection, NoSelectedRowOnlyDisablesTheColourButton) {
+  f.List1->setSelectedRow(4);
+  ASSERT_EQ(p.Color, 2);
+  f.List1->setSelectedRow(-1);
+  EXPECT_FALSE(f.Command2->enabled());
+  EXPECT_EQ(p.Color, 2);
+  EXPECT_TRUE(f.UserControl15->Enabled());
+}
+
+TEST(SelectionWhileLoading, SelectsTheStoredRowForTheStoredEnds) {
+  struct Case {
+    std::map<std::string, std::string> stored;
+    int rows, row, scheme;
+  } cases[] = {
+      {{{"c", "Круг"}, {"l", " 10"}}, 11, 10, 25},
+      {{{"c", "Линия"}, {"c1", " 1"}, {"l", " 8"}}, 9, 8, 15},
+      {{{"c", "Квадрат"}, {"c1", " 1"}, {"l", " 4"}}, 5, 4, 22},
+      {{{"c", "Квадрат"}, {"l", " 7"}}, 8, 7, 5},
+      {{{"c", "Линия"}}, 6, 0, 1},
+  };
+  for (const Case& c : cases) {
+    MemorySettingsStore store;
+    testing::Fill(store, c.stored);
+    SettingsRig rig(store);
+    rig.load();
+    EXPECT_EQ(rig.form2.List1->rowCount(), c.rows);
+    EXPECT_EQ(rig.form2.List1->selectedRow(), c.row);
+    EXPECT_EQ(rig.form1.Color, c.scheme);
+  }
+}
+
+}  // namespace
+}  // namespace tovrik
