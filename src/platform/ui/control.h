@@ -34,6 +34,8 @@ class Control {
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
+  // Enabled and visible are the control's own states, whatever its
+  // container's; a new control is both.
   void setEnabled(bool on);
   bool enabled() const;
   void setVisible(bool on);

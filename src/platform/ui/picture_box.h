@@ -13,7 +13,7 @@ class PictureBox : public Control {
  public:
   PictureBox(Container& parent, Geometry g);
   void setBackground(std::int32_t paletteValue);
-  std::int32_t background() const;
+  std::int32_t background() const;  // 0 until a background is set
   // Until a background is set the box shows the system's window background.
   bool hasBackground() const;
   // Runs when the user clicks the box; also reached with the keyboard (Space).
