@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -26,6 +27,7 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_box.h"
@@ -683,6 +685,26 @@ TEST_F(ToolkitTest, ControlStateIsItsOwnWhateverItsContainer) {
   frame.setVisible(true);
   EXPECT_FALSE(button.enabled());
   EXPECT_FALSE(button.visible());
+}
+
+// ---- message -------------------------------------------------------------
+
+TEST(Toolkit, MessageIsAModalWarningThatReturnsWhenDismissed) {
+  std::string caption, text;
+  bool warning = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle().toStdString();
+    text = box->text().toStdString();
+    warning = box->icon() == QMessageBox::Warning;
+    box->accept();
+  });
+  showMessage("Товрики", "Не удалось сохранить параметры");
+  EXPECT_EQ(caption, "Товрики");
+  EXPECT_EQ(text, "Не удалось сохранить параметры");
+  EXPECT_TRUE(warning);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
