@@ -69,6 +69,30 @@ grep -q '"kol":16' <(head -n 1 "$work/square.jsonl") || fail "a square of lh=3, 
 "$render" --size 640x480 --frames 25 --seed 2 --trace "$work/seed2.jsonl" || fail "seed 2 render failed"
 cmp -s "$work/first.jsonl" "$work/seed2.jsonl" && fail "seeds 1 and 2 gave the same trace"
 
+# --- A picture shows the traced state in the palette's colours: one circle,
+# coloured by the picker's dark red (palette value 128, entry 4, colour index 3),
+# found at its drawn centre in its colour, with black far from it.
+palette=("0,0,0" "0,0,128" "0,128,0" "0,128,128" "128,0,0" "128,0,128" "128,128,0"
+  "192,192,192" "128,128,128" "0,0,255" "0,255,0" "0,255,255" "255,0,0" "255,0,255"
+  "255,255,0" "255,255,255")
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info: | tr -cd '0-9,'; }
+if command -v convert >/dev/null; then
+  "$render" --size 320x240 --frames 10 --set kol=1 --picker 128 --trace "$work/one.jsonl" \
+    --png "$work/one" --every 10 || fail "one-circle render failed"
+  grep -q '"cf1":3[,}]' <(head -n 1 "$work/one.jsonl") || fail "--picker 128 did not give cf1 = 3"
+  last=$(tail -n 1 "$work/one.jsonl")
+  circle=${last#*\"circles\":[[}
+  IFS=, read -r _ _ ox oy _ _ _ _ cur _ <<<"${circle%%]*}"
+  [ "$cur" = 3 ] || fail "the circle is drawn in colour $cur, not the picker's 3"
+  got=$(pixel "$work/one/frame-000010.png" "$ox" "$oy")
+  [ "$got" = "${palette[cur + 1]}" ] || fail "centre ($ox,$oy) of frame 10 is $got, not ${palette[cur + 1]}"
+  far_x=$(((ox + 160) % 320)) far_y=$(((oy + 120) % 240))
+  got=$(pixel "$work/one/frame-000010.png" "$far_x" "$far_y")
+  [ "$got" = "0,0,0" ] || fail "($far_x,$far_y), far from the circle, is $got, not black"
+else
+  echo "skipped the picture colour check: ImageMagick's convert is missing"
+fi
+
 # --- Bad arguments: status 2, one line on standard error, nothing else.
 while IFS='|' read -r what args; do
   # shellcheck disable=SC2086
