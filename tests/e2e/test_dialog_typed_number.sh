@@ -36,8 +36,8 @@ check "12.5 typed into 'Число кружков' is saved as 12" \
 # radius 2134 (5000 clamped) comes down to 370.
 check "5000 typed into 'Радиус окружности' of a ring is saved clamped and fitted as 370" \
   typed_and_saved 3 radius_box 5000 u117 " 370"
-check "the ring arrangement is saved with it" \
-  bash -c "[ \"\$(awk -F= '\$1 == \"c\" {print \$2}' '$(ini_file)')\" = 'Круг' ]"
+saved_ring() { [ "$(ini_value c)" = "Круг" ]; }
+check "the ring arrangement is saved with it" saved_ring
 check "300 typed into 'Радиус окружности' fits and is saved as 300" \
   typed_and_saved 3 radius_box 300 u117 " 300"
 finish

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# "Цвет" opens the colour picker modally: until the picker's "OK" the dialog
+# takes no clicks (neither "OK" nor "Отмена" of the dialog does anything);
+# afterwards the choice is kept and saved by the dialog's "OK".
+set -u
+TOVRIK=$1
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/dialog_lib.sh"
+trap cleanup EXIT
+
+start_xvfb 1024x768x24 || exit 1
+start_wm || exit 1
+fresh_store
+
+check "the dialog appears" start_dialog /c
+click_colour
+PICKER=$(find_window "$PICKER_NAME")
+check "'Цвет' shows the picker" test -n "$PICKER"
+
+click_cancel
+click_ok
+# Enter with the dialog activated would press its focused "OK".
+xdotool windowactivate "$DIALOG" 2>/dev/null
+sleep 0.2
+xdotool key Return
+sleep 0.5
+check "while the picker is shown, clicks and keys on the dialog do nothing" still_running
+check "... and nothing is written" no_settings_file
+check "... and the picker stays" is_shown "$PICKER_NAME"
+
+# Swatch 12 (red) at (960, 600) twips, the picker's "OK" at (600, 960).
+click_twips "$PICKER" $PICKER_WIDTH_TWIPS $((960 + 127)) $((600 + 127))
+click_twips "$PICKER" $PICKER_WIDTH_TWIPS $((600 + 367)) $((960 + 127))
+sleep 0.3
+check "the picker's OK hides it" bash -c "! xdotool search --onlyvisible --name '$PICKER_NAME' >/dev/null 2>&1"
+check "the program goes on after the picker" still_running
+
+click_ok
+check "the dialog takes clicks again: its OK ends the program" ended_ok
+saved_colour() { [ "$(ini_value color)" = " 255" ]; }
+check "the colour chosen in the picker is saved (red is 255)" saved_colour
+finish
