@@ -1,6 +1,7 @@
 // The engine's cost per frame on a 1920x1080 in-memory screen: the drawing
 // pass, the move pass and the present, with waits taken in virtual time so that
-// only the work is measured. Also the one-off preparation before the first frame.
+// only the work is measured; each pass alone; and the one-off preparation
+// before the first frame.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,33 @@ void BM_Frame(benchmark::State& state, Parameters p) {
   state.counters["circles"] = machine.form.kol;
 }
 
+// The two passes alone, on circles prepared and laid out by a run stopped before
+// its first frame. Drawing without moving alternates the same images, which
+// costs what a real pass costs; moving lets the circles bounce as they would.
+Machine& prepared(Machine& machine) {
+  machine.form.onFrame = [&](long) { machine.form.Stop(); };
+  machine.form.zGo();
+  machine.form.z.drawn = -1;
+  return machine;
+}
+
+void BM_DrawingPass(benchmark::State& state, Parameters p) {
+  Machine machine(p);
+  Form1& form = prepared(machine).form;
+  for (auto _ : state) {
+    form.DrawingPass();
+    machine.surface.present();
+  }
+  benchmark::DoNotOptimize(machine.surface.pixels().data());
+}
+
+void BM_MovePass(benchmark::State& state, Parameters p) {
+  Machine machine(p);
+  Form1& form = prepared(machine).form;
+  for (auto _ : state) form.MovePass();
+  benchmark::DoNotOptimize(form.z.x.data());
+}
+
 // Everything before the first frame: images, full-screen surface, layout, colours, frame.
 void BM_Preparation(benchmark::State& state, Parameters p) {
   for (auto _ : state) {
@@ -67,6 +95,10 @@ void BM_Preparation(benchmark::State& state, Parameters p) {
 
 BENCHMARK_CAPTURE(BM_Frame, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawingPass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawingPass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MovePass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MovePass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Preparation, first_run, firstRun())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Preparation, heavy_200_pies_r50, heavy())->Unit(benchmark::kMillisecond);
 
