@@ -44,6 +44,7 @@ UserControl1::UserControl1(ui::Container& parent, int leftTwips, int topTwips)
   bar.onChange = [this] { VScroll1_Change(); };
   p_->text.onKeyPress = [this](int& keyAscii) { Text1_KeyPress(keyAscii); };
   p_->text.onLostFocus = [this] { Text1_LostFocus(); };
+  p_->panel.onResize = [this] { UserControl_Resize(); };
 }
 
 UserControl1::~UserControl1() {

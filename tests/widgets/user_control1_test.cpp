@@ -483,5 +483,20 @@ TEST(UserControl1, NewControlIsEmptyAtZeroOnAFullRange) {
   EXPECT_EQ(UserControl1::Description("Value"), "Returns/sets the value of an object.");
 }
 
+TEST(UserControl1, KeepsItsFixedSizeWhenTheHostResizesIt) {
+  ui::DialogWindow window;
+  window.setClientSize(3000, 3000);
+  UserControl1 c(window, 120, 240);
+  window.show();
+  c.panel().setGeometry({120, 240, 1500, 600});
+  const ui::Geometry g = c.panel().geometry();
+  EXPECT_EQ(g.left, 120);
+  EXPECT_EQ(g.top, 240);
+  EXPECT_EQ(g.width, 750);
+  EXPECT_EQ(g.height, 285);
+  EXPECT_EQ(c.panel().widget()->width(), ui::twipsToPixels(750));
+  window.hide();
+}
+
 }  // namespace
 }  // namespace tovrik

@@ -1,6 +1,7 @@
 #include "platform/ui/frame.h"
 
 #include <QGroupBox>
+#include <QResizeEvent>
 
 namespace tovrik::ui {
 
@@ -13,6 +14,22 @@ std::string Frame::caption() const {
   return static_cast<QGroupBox*>(w_)->title().toStdString();
 }
 
-Panel::Panel(Container& parent, Geometry g) : Control(new QWidget(parent.widget()), g) {}
+namespace {
+class PanelWidget final : public QWidget {
+ public:
+  PanelWidget(QWidget* parent, Panel& owner) : QWidget(parent), owner_(owner) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (owner_.onResize) owner_.onResize();
+  }
+
+ private:
+  Panel& owner_;
+};
+}  // namespace
+
+Panel::Panel(Container& parent, Geometry g) : Control(new PanelWidget(parent.widget(), *this), g) {}
 
 }  // namespace tovrik::ui

@@ -1,6 +1,7 @@
 #pragma once
 // A captioned frame, and a plain panel; controls inside are placed relative to them.
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/control.h"
@@ -18,6 +19,8 @@ class Panel : public Control, public Container {
  public:
   Panel(Container& parent, Geometry g);
   QWidget* widget() const override { return w_; }
+  // Runs on every change of the panel's size.
+  std::function<void()> onResize;
 };
 
 }  // namespace tovrik::ui
