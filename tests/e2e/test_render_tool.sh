@@ -65,6 +65,34 @@ done < <(tail -n +2 "$work/first.jsonl")
 grep -q '"kol":16' <(head -n 1 "$work/square.jsonl") || fail "a square of lh=3, lk=2 is not 16 circles"
 [ "$(circles_in "$(sed -n 2p "$work/square.jsonl")")" -eq 16 ] || fail "square frame 0 lacks 16 circles"
 
+# --settings starts from what the dialog makes of a settings file; --set and
+# --picker apply after it. An empty file is the first run.
+: >"$work/empty.ini"
+"$render" --size 640x480 --frames 25 --settings "$work/empty.ini" --trace "$work/empty.jsonl" \
+  2>/dev/null || fail "render with an empty settings file failed"
+cmp -s "$work/first.jsonl" "$work/empty.jsonl" || fail "an empty settings file is not the first run"
+{
+  echo "[p]"
+  echo "f=1"
+  echo "l=0"
+  echo "color=255"
+  echo "c=Произвольное"
+  for kv in u11=7 u12=10 u13=1 u14=1 u15=10 u16=1 u17=1 u18=10 u19=10 u110=0 u111=0 u112=10 \
+    u113=1 u114=0 u116=10 u117=100 u118=20 c1=0 c2=0 c3=1; do echo "$kv"; done
+} >"$work/seven.ini"
+while IFS='|' read -r args expect; do
+  # shellcheck disable=SC2086
+  "$render" --size 640x480 --frames 0 --settings "$work/seven.ini" $args --trace "$work/s.jsonl" \
+    2>/dev/null || fail "render with settings and '$args' failed"
+  for field in $expect; do
+    grep -q -- "$field" <(head -n 1 "$work/s.jsonl") || fail "settings with '$args': no $field"
+  done
+done <<'CASES'
+|"kol":7, "cf1":11}
+--set kol=9|"kol":9, "cf1":11}
+--picker 128|"kol":7, "cf1":3}
+CASES
+
 # The seed is used: another seed, another run.
 "$render" --size 640x480 --frames 25 --seed 2 --trace "$work/seed2.jsonl" || fail "seed 2 render failed"
 cmp -s "$work/first.jsonl" "$work/seed2.jsonl" && fail "seeds 1 and 2 gave the same trace"
@@ -102,7 +130,7 @@ while IFS='|' read -r what args; do
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: stderr is not one line: $(cat "$work/err")"
   [ -s "$work/out" ] && fail "$what: wrote to stdout"
   [ -e "$work/bad.jsonl" ] && { fail "$what: wrote a trace"; rm -f "$work/bad.jsonl"; }
-done <<'CASES'
+done <<CASES
 unknown parameter|--set speed=3
 unknown option|--colour 3
 malformed value|--set kol=ten
@@ -117,6 +145,8 @@ malformed size|--size 640by480
 negative frame count|--frames -1
 option without its value|--frames
 every of 0|--png x --every 0
+missing settings file|--settings /nonexistent/tovrik.ini
+bad override with a settings file|--settings $work/empty.ini --set kol=300
 CASES
 
 # The smallest allowed screen runs.

@@ -45,8 +45,12 @@ std::string pngName(long frame) {
 }
 
 int run(const Options& options) {
-  Parameters parameters = startingParameters(options);
-  if (auto error = applySets(parameters, options)) return usageError(*error);
+  // Bad overrides are found before the settings file is read, so that the
+  // answer to them is the one line of the error.
+  RunSetup setup;
+  if (auto error = applyOverrides(options, setup)) return usageError(*error);
+  if (auto error = startingSetup(options, setup)) return usageError(*error);
+  if (auto error = applyOverrides(options, setup)) return usageError(*error);
 
   std::unique_ptr<TraceWriter> trace;
   if (!options.tracePath.empty()) {
@@ -62,10 +66,10 @@ int run(const Options& options) {
   VirtualSurface surface(options.width, options.height);
   VirtualTime time;
   FixedSeedChance chance(options.seed);
-  FixedPicker picker(options.picker);
+  FixedPicker picker(setup.picker);
   // Ending the program does nothing here: Stop sets quit and the loop returns.
   Form1 form(AnimationServices{surface, time, chance, time, picker, [] {}});
-  static_cast<Parameters&>(form) = parameters;
+  static_cast<Parameters&>(form) = setup.parameters;
 
   std::string failure;
   form.onFrame = [&](long frame) {

@@ -36,10 +36,13 @@ std::string usageText() {
          "  --seed N            seed of the random generator, used for both seedings of\n"
          "                      the run, 0..4294967295 (default 1)\n"
          "  --frames N          number of frames to run (default 100, one second)\n"
-         "  --set NAME=VALUE    sets one animation parameter (repeatable); flags take -1 or 0;\n"
-         "                      the run starts from the first-run parameter set\n"
-         "  --picker VALUE      palette value chosen in the colour picker,\n"
-         "                      0..16777215 (default 0, \"Авто\")\n"
+         "  --settings FILE     starts from the parameters and picker colour that the\n"
+         "                      settings dialog makes of an INI settings file (default:\n"
+         "                      the first-run parameter set and picker colour 0)\n"
+         "  --set NAME=VALUE    sets one animation parameter (repeatable, after --settings);\n"
+         "                      flags take -1 or 0\n"
+         "  --picker VALUE      palette value chosen in the colour picker, 0..16777215\n"
+         "                      (0 is \"Авто\"); overrides the settings file's colour\n"
          "  --trace FILE        JSON Lines: a header with the parameters, then one line\n"
          "                      per frame 0..N (\"-\" writes to standard output)\n"
          "  --png DIR           writes the screen as DIR/frame-NNNNNN.png\n"
@@ -58,7 +61,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (arg == "--help" || arg == "-h") return HelpRequested{};
     const bool takesValue = arg == "--size" || arg == "--seed" || arg == "--frames" ||
                             arg == "--set" || arg == "--picker" || arg == "--trace" ||
-                            arg == "--png" || arg == "--every";
+                            arg == "--png" || arg == "--every" || arg == "--settings";
     if (!takesValue) return UsageError{"unknown option '" + arg + "'"};
     if (i + 1 >= args.size()) return UsageError{arg + " needs a value"};
     const std::string& value = args[++i];
@@ -94,6 +97,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       const auto v = parseInRange(value, 0, 0xFFFFFF);
       if (!v) return bad("expected a palette value 0..16777215");
       o.picker = static_cast<std::int32_t>(*v);
+    } else if (arg == "--settings") {
+      if (value.empty()) return bad("expected a file name");
+      o.settingsPath = value;
     } else if (arg == "--trace") {
       if (value.empty()) return bad("expected a file name");
       o.tracePath = value;

@@ -2,6 +2,7 @@
 // The command line of tovrik-render.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -19,7 +20,8 @@ struct Options {
   int height = 1080;
   std::uint32_t seed = kDefaultSeed;
   long frames = kDefaultFrames;
-  std::int32_t picker = 0;  // palette value of the picker's choice; 0 is "Авто"
+  std::string settingsPath;            // empty: start from the first-run parameter set
+  std::optional<std::int32_t> picker;  // palette value of the picker's choice; 0 is "Авто"
   std::vector<std::pair<std::string, long long>> sets;  // --set NAME=VALUE, in order
   std::string tracePath;                                // empty: no trace; "-": standard output
   std::string pngDir;                                   // empty: no pictures
@@ -34,7 +36,8 @@ struct UsageError {
 using ParseResult = std::variant<Options, HelpRequested, UsageError>;
 
 // Reads the arguments after the program name. Names given to --set are only
-// split off here; whether they name a parameter is checked when they are applied.
+// split off here; whether they name a parameter is checked when they are
+// applied, and the settings file is read then too.
 ParseResult parseOptions(const std::vector<std::string>& args);
 
 std::string usageText();

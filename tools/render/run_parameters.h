@@ -1,6 +1,7 @@
 #pragma once
-// The animation parameters a rendering run uses.
+// The animation parameters and the colour picker's choice a rendering run uses.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,10 +10,17 @@
 
 namespace tovrik::render {
 
-// The parameters the run starts from, before any --set applies.
-Parameters startingParameters(const Options& options);
+struct RunSetup {
+  Parameters parameters = kFirstRunParameters;
+  std::int32_t picker = 0;  // palette value; 0 is "Авто"
+};
 
-// Applies the --set overrides in order; on a bad name or value returns the error.
-std::optional<std::string> applySets(Parameters& p, const Options& options);
+// The run's starting point: the settings file of --settings read through the
+// dialog's start-up, or the first-run set. On failure returns the error.
+std::optional<std::string> startingSetup(const Options& options, RunSetup& out);
+
+// Applies the --set overrides in order and --picker; on a bad name or value
+// returns the error.
+std::optional<std::string> applyOverrides(const Options& options, RunSetup& setup);
 
 }  // namespace tovrik::render
