@@ -79,6 +79,30 @@ TEST_F(Form2Keys, KeysOnTheFocusedButton) {
   }
 }
 
+// No button is the dialog's default: Enter or Escape on any other control
+// presses nothing and leaves the dialog open.
+TEST_F(Form2Keys, EnterAndEscapeElsewherePressNoButton) {
+  struct Case {
+    const char* what;
+    QWidget* widget;
+  };
+  const Case cases[] = {
+      {"Combo1", f.Combo1->widget()},
+      {"List1", f.List1->widget()},
+      {"Check3", f.Check3->widget()},
+      {"spin bar", f.UserControl11->VScroll1().widget()},
+  };
+  for (const Case& c : cases) {
+    c.widget->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(c.widget->hasFocus()) << c.what;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+      QTest::keyClick(c.widget, key);
+    EXPECT_EQ(rig.store.commits, 0) << c.what;
+    EXPECT_EQ(rig.ends, 0) << c.what;
+    EXPECT_TRUE(f.window.isVisible()) << c.what;
+  }
+}
+
 // Enter in a spin box commits its number and presses no button; Escape there
 // does nothing either.
 TEST_F(Form2Keys, EnterInASpinBoxCommitsOnlyItsNumber) {
