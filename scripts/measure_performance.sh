@@ -14,11 +14,14 @@
 #          most circles share between two pictures of the screen, how many agree,
 #          and the isolated circles found in each
 # Environment: MEASURE_SECONDS (default 10), SHOT_GAP (seconds between
-# screenshots, default 3), SHOT_INTERVALS (number of gaps, default 3).
+# screenshots, default 3), SHOT_INTERVALS (number of gaps, default 3),
+# MEASURE_SETTINGS (a settings file to run with instead of the first-run
+# settings; the frame rate needs circles of speed 1 on both axes) and
+# CIRCLE_RADIUS (their radius, default 10).
 # Needs Xvfb, ImageMagick (import, convert) and xdotool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-radius=10  # circle radius of the first-run settings
+radius=${CIRCLE_RADIUS:-10}  # circle radius; 10 in the first-run settings
 
 # Centres of the isolated circles in a picture: white components of exactly a
 # circle's bounding box after thresholding everything that is not black.
@@ -93,7 +96,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
-mkdir -p "$work/config"
+mkdir -p "$work/config/tovrik"
+if [ -n "${MEASURE_SETTINGS:-}" ]; then cp "$MEASURE_SETTINGS" "$work/config/tovrik/tovrik.ini"; fi
 XDG_CONFIG_HOME="$work/config" "$program" /s >"$work/tovrik.log" 2>&1 &
 tpid=$!
 sleep 2  # start-up and preparation
