@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Leaving the dialog without "OK" writes nothing: "Отмена" after changes, and
-# closing the window through the window manager (a close request, as the close
-# box sends), on an empty store and on one that holds settings.
+# closing the window through the window manager, by its close command (Alt+F4)
+# or by the close box of its title bar; on an empty store and on one that
+# holds settings.
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
@@ -22,6 +23,21 @@ change_values() {
   sleep 0.2
 }
 
+# The close box at the right end of the window manager's title bar (openbox's
+# default layout puts it last): near the frame's right edge, half way down the
+# title bar, whose height the frame extents give.
+close_by_box() {
+  local info ox oy w extents right top
+  info=$(xwininfo -id "$DIALOG")
+  ox=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  oy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  w=$(awk '/Width:/ {print $2}' <<<"$info")
+  extents=$(xprop -id "$DIALOG" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r _ right top _ <<<"$extents"
+  xdotool mousemove --sync $((ox + w + right - 10)) $((oy - top / 2)) click 1
+}
+
+# The system's close command: Alt+F4, which openbox turns into a close request.
 close_by_wm() {
   xdotool windowactivate --sync "$DIALOG" 2>/dev/null
   xdotool key alt+F4
@@ -72,4 +88,6 @@ check "closing through the window manager ends the program and writes nothing" \
   leave_without_ok close_by_wm
 check "closing through the window manager leaves stored settings as they were" \
   leave_without_ok close_by_wm stored
+check "the close box ends the program and writes nothing" leave_without_ok close_by_box
+check "the close box leaves stored settings as they were" leave_without_ok close_by_box stored
 finish
