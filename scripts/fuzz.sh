@@ -23,7 +23,9 @@ for target in lenient_parse load_settings; do
   log="$build/$target.log"
   mkdir -p "$corpus" "$findings"
   echo "fuzzing $target for ${seconds}s"
-  if "$build/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  dict=()
+  [ -f "$root/fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
+  if "$build/${target}_fuzz" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
       -artifact_prefix="$findings/$target-" "$corpus" "$root/fuzz/seeds/$target" >"$log" 2>&1; then
     grep -E "^Done|stat::number_of_executed_units" "$log" | tail -1 || true
   else
