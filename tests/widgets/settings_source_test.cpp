@@ -8,9 +8,7 @@
 
 #include "platform/qt/ini_settings_store.h"
 #include "settings_rig.h"
-// The widget tests have no library of the renderer's sources; the one file
-// under test is compiled in here.
-#include "../../tools/render/settings_source.cpp"
+#include "settings_source.h"
 
 namespace tovrik {
 namespace {
