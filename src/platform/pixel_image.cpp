@@ -10,7 +10,16 @@ namespace tovrik {
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// One row of an XOR copy. Vectorised also where the optimisation level would
+// leave it scalar: it is most of the animation's drawing time.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void xorRow(Pixel* __restrict dst, const Pixel* __restrict from, int n) {
+  for (int k = 0; k < n; ++k) dst[k] ^= from[k] & 0x00FFFFFFu;
 }
+}  // namespace
 
 template <typename T>
 T* PixelAllocator<T>::allocate(std::size_t n) {
@@ -63,7 +72,7 @@ Rect PixelImage::xorCopy(const PixelImage& src, int x, int y) {
   for (int ty = y0; ty < y1; ++ty) {
     Pixel* dst = &px_[index(x0, ty)];
     const Pixel* from = src.data() + static_cast<std::size_t>(ty - y) * src.width() + (x0 - x);
-    for (int n = 0; n < x1 - x0; ++n) dst[n] ^= from[n] & 0x00FFFFFFu;
+    xorRow(dst, from, x1 - x0);
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }
