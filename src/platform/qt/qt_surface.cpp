@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
+#include <cstring>
 #include <vector>
 
 namespace tovrik {
@@ -58,14 +59,8 @@ class QtSurface::Window final : public QWindow {
   void paint(const QRegion& region) {
     const PixelImage& px = owner_.pixels();
     if (!isExposed() || px.width() == 0 || region.isEmpty()) return;
-    const QImage image(reinterpret_cast<const uchar*>(px.data()), px.width(), px.height(),
-                       px.width() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
     store_.beginPaint(region);
-    {
-      QPainter p(store_.paintDevice());
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      for (const QRect& r : region) p.drawImage(r, image, r);
-    }
+    copy(region, px);
     store_.endPaint();
     store_.flush(region);
   }
@@ -86,6 +81,37 @@ class QtSurface::Window final : public QWindow {
   void keyPressEvent(QKeyEvent*) override { stop(); }
 
  private:
+  // Copies the region's pixels into the backing store: row by row when the
+  // store is a plain 32-bit image (the usual case), else through a painter.
+  void copy(const QRegion& region, const PixelImage& px) {
+    QPaintDevice* device = store_.paintDevice();
+    if (device->devType() == QInternal::Image) {
+      auto* target = static_cast<QImage*>(device);
+      const bool plain = target->depth() == 32 && target->width() >= px.width() &&
+                         target->height() >= px.height() &&
+                         (target->format() == QImage::Format_RGB32 ||
+                          target->format() == QImage::Format_ARGB32_Premultiplied ||
+                          target->format() == QImage::Format_ARGB32);
+      if (plain) {
+        uchar* bits = target->bits();
+        const qsizetype stride = target->bytesPerLine();
+        for (const QRect& r : region) {
+          const QRect c = r.intersected(QRect(0, 0, px.width(), px.height()));
+          for (int y = c.top(); y <= c.bottom(); ++y)
+            std::memcpy(bits + y * stride + c.left() * 4,
+                        px.data() + static_cast<std::size_t>(y) * px.width() + c.left(),
+                        static_cast<std::size_t>(c.width()) * 4);
+        }
+        return;
+      }
+    }
+    const QImage image(reinterpret_cast<const uchar*>(px.data()), px.width(), px.height(),
+                       px.width() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
+    QPainter p(device);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : region) p.drawImage(r, image, r);
+  }
+
   void stop() {
     if (owner_.onClickOrKey) owner_.onClickOrKey();
   }
