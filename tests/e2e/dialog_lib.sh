@@ -55,7 +55,7 @@ start_dialog() {
   APP=$!
   DIALOG=$(find_window "$DIALOG_NAME")
   [ -n "$DIALOG" ] || { echo "  no dialog for '$*'"; return 1; }
-  xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+  timeout 5 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
   sleep 0.3  # the first paint and the focus settle
 }
 
@@ -68,7 +68,9 @@ click_twips() {
   ox=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
   oy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
   w=$(awk '/Width:/ {print $2}' <<<"$info")
-  xdotool mousemove --sync $((ox + x * w / width_twips)) $((oy + y * w / width_twips)) click 1
+  # Bounded: a pointer already at the place never reports a move.
+  timeout 5 xdotool mousemove --sync $((ox + x * w / width_twips)) $((oy + y * w / width_twips))
+  xdotool click 1
   sleep 0.2
 }
 
