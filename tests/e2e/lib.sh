@@ -1,8 +1,11 @@
 # Shared helpers of the end-to-end tests: a private Xvfb display, a fresh
 # settings folder, and bounded waits.
 
-# Starts Xvfb on a free display (screen WxHxD, default 1024x768x24) and exports DISPLAY.
+# Starts Xvfb on a free display (screen WxHxD, default 1024x768x24) and exports
+# DISPLAY; the program then opens its windows there, whatever platform the
+# caller's environment names.
 start_xvfb() {
+  unset QT_QPA_PLATFORM
   local screen=${1:-1024x768x24}
   local n
   for n in $(seq $((100 + $$ % 300)) 499); do
