@@ -1,5 +1,8 @@
 #include "platform/qt/qt_surface.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QBackingStore>
 #include <QExposeEvent>
 #include <QGuiApplication>
@@ -11,6 +14,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -45,6 +50,62 @@ std::vector<Rect> joined(std::vector<Rect> rects) {
   return rects;
 }
 
+// Puts rectangles of the buffer straight into an X window as image requests:
+// no round trip to the server and no region bookkeeping per frame, which is
+// most of what a frame would cost through the toolkit's backing store.
+class XPresenter {
+ public:
+  // False when the window is not on an X display whose image format matches
+  // the buffer's (32-bit pixels, least significant byte first, depth 24 or 32).
+  bool attach(QWindow& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return false;
+    c_ = x11->connection();
+    w_ = static_cast<xcb_window_t>(window.winId());
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w_), nullptr);
+    if (!g) return false;
+    depth_ = g->depth;
+    std::free(g);
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || (depth_ != 24 && depth_ != 32))
+      return false;
+    bool bpp32 = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+      if (it.data->depth == depth_) bpp32 = it.data->bits_per_pixel == 32;
+    if (!bpp32) return false;
+    gc_ = xcb_generate_id(c_);
+    xcb_create_gc(c_, gc_, w_, 0, nullptr);
+    maxBytes_ = static_cast<std::size_t>(xcb_get_maximum_request_length(c_)) * 4 - 64;
+    return true;
+  }
+
+  void put(const PixelImage& px, const Rect& r) {
+    const std::size_t rowBytes = static_cast<std::size_t>(r.w) * 4;
+    const int rowsPerRequest = std::max(1, static_cast<int>(maxBytes_ / rowBytes));
+    for (int y0 = r.y; y0 < r.y + r.h; y0 += rowsPerRequest) {
+      const int rows = std::min(rowsPerRequest, r.y + r.h - y0);
+      scratch_.resize(rowBytes * static_cast<std::size_t>(rows));
+      for (int k = 0; k < rows; ++k)
+        std::memcpy(scratch_.data() + k * rowBytes,
+                    px.data() + static_cast<std::size_t>(y0 + k) * px.width() + r.x, rowBytes);
+      xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w_, gc_, static_cast<std::uint16_t>(r.w),
+                    static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.x),
+                    static_cast<std::int16_t>(y0), 0, depth_,
+                    static_cast<std::uint32_t>(scratch_.size()), scratch_.data());
+    }
+  }
+
+  void flush() { xcb_flush(c_); }
+
+ private:
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t w_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  std::uint8_t depth_ = 0;
+  std::size_t maxBytes_ = 0;
+  std::vector<std::uint8_t> scratch_;
+};
+
 }  // namespace
 
 // A raster window that copies rectangles of the surface's buffer to the screen
@@ -56,6 +117,20 @@ class QtSurface::Window final : public QWindow {
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   }
 
+  // Shows the given rectangles of the buffer.
+  void present(const std::vector<Rect>& rects) {
+    const PixelImage& px = owner_.pixels();
+    if (!isExposed() || px.width() == 0 || rects.empty()) return;
+    if (direct_) {
+      for (const Rect& r : rects) direct_->put(px, r);
+      direct_->flush();
+      return;
+    }
+    QRegion region;
+    for (const Rect& r : rects) region += QRect(r.x, r.y, r.w, r.h);
+    paint(region);
+  }
+
   void paint(const QRegion& region) {
     const PixelImage& px = owner_.pixels();
     if (!isExposed() || px.width() == 0 || region.isEmpty()) return;
@@ -65,7 +140,16 @@ class QtSurface::Window final : public QWindow {
     store_.flush(region);
   }
 
-  void paintAll() { paint(QRegion(0, 0, width(), height())); }
+  void paintAll() {
+    const PixelImage& px = owner_.pixels();
+    present({Rect{0, 0, std::min(width(), px.width()), std::min(height(), px.height())}});
+  }
+
+  // Called once the window exists on the screen.
+  void attachDirect() {
+    auto presenter = std::make_unique<XPresenter>();
+    if (presenter->attach(*this)) direct_ = std::move(presenter);
+  }
 
  protected:
   void exposeEvent(QExposeEvent*) override { paintAll(); }
@@ -117,6 +201,7 @@ class QtSurface::Window final : public QWindow {
   }
   QtSurface& owner_;
   QBackingStore store_;
+  std::unique_ptr<XPresenter> direct_;
 };
 
 QtSurface::QtSurface() : window_(std::make_unique<Window>(*this)) {}
@@ -128,15 +213,14 @@ void QtSurface::showFullScreen() {
   resizeBuffer(g.width(), g.height());
   window_->setGeometry(g);
   window_->showFullScreen();
+  window_->attachDirect();
   window_->requestActivate();
   takeChanged();
   window_->requestUpdate();
 }
 
 void QtSurface::present() {
-  QRegion region;
-  for (const Rect& r : joined(takeChanged())) region += QRect(r.x, r.y, r.w, r.h);
-  window_->paint(region);
+  window_->present(joined(takeChanged()));
 }
 
 void QtSurface::hideCursor() {
