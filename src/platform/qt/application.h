@@ -13,10 +13,10 @@ bool displayNamed();
 // one line and exit with status 1, instead of aborting.
 void installFatalErrorHandler();
 
-// Sets the toolkit up for the animation's many small, frequent updates: its own
-// event dispatcher instead of the desktop's main-loop library (the animation
-// pumps events twice a frame), and plain image requests to the X server. Call
-// before the application object is created.
+// Chooses the toolkit's own event dispatcher instead of the desktop's main-loop
+// library for this run: the animation pumps events twice a frame, and the
+// lighter dispatcher costs much less per pump. Call before the application
+// object is created.
 void useLightEventLoop();
 
 // Ends the process at once with status 0: no further handler runs.
