@@ -9,12 +9,16 @@
 //   nothing. With the fill style solid the pixels with d2 <= r*(r-1) take the
 //   fill colour first.
 // - arc: the outline pixels whose angle, counter-clockwise from 3 o'clock with
-//   y growing downwards, lies in [a0, a1]; no radii are drawn.
+//   y growing downwards, lies in [a0, a1]; no radii are drawn. An end angle
+//   past a full turn takes the angles of the next turn too, so an arc ending
+//   at 2*pi includes the pixels at angle 0.
 // - line: both end points and the 8-connected path between them; points are
 //   rounded to the nearest pixel (ties to even); a pen wider than one pixel
-//   paints a square of the pen width centred on every point of the path.
+//   paints a square of the pen width around every point of the path: offsets
+//   -(w-1)/2 .. w/2, so an odd width is centred exactly.
 // - flood fill: 4-connected from the start pixel over pixels that are not of
-//   the boundary colour; nothing when the start pixel has the boundary colour.
+//   the boundary colour, in the fill colour whatever the fill style; nothing
+//   when the start pixel has the boundary colour.
 
 #include "platform/pixel_image.h"
 

@@ -163,8 +163,9 @@ TEST(Form3, WindowIsAFixedCaptionedDialogWithoutCloseBox) {
   EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   // Every control lies inside the client area.
   for (QWidget* child : w->findChildren<QWidget*>())
-    if (!child->geometry().isEmpty())
+    if (!child->geometry().isEmpty()) {
       EXPECT_TRUE(w->rect().contains(child->geometry())) << child->metaObject()->className();
+    }
 }
 
 TEST(Form3, LabelIsSizedToTheLongestName) {

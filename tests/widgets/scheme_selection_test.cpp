@@ -154,7 +154,9 @@ TEST_F(Selection, EveryRowSetsItsSchemeFrameSpeedsAndDescription) {
         offered.insert(p.Color);
         const bool both = p.Color == 15 || p.Color == 22 || p.Color == 25 || (ob == 2 && n == 7);
         EXPECT_EQ(f.UserControl19->Enabled(), both);
-        if (both) EXPECT_TRUE(f.UserControl15->Enabled());
+        if (both) {
+          EXPECT_TRUE(f.UserControl15->Enabled());
+        }
         EXPECT_EQ(p.ramka, entry.find("с рамкой") != std::string::npos ? -1 : 0);
         EXPECT_EQ(f.Command2->enabled(), entry == "Один цвет");
         EXPECT_EQ(entry == "Один цвет", p.Color == 1);

@@ -178,7 +178,7 @@ const StoredCase kStoredCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Load, StoredValues, ::testing::ValuesIn(kStoredCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SettingsStore, CancelAfterChangesWritesNothing) {
   MemorySettingsStore store;

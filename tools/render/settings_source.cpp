@@ -10,6 +10,7 @@
 #include "dialog/form2.h"
 #include "dialog/form3.h"
 #include "platform/chance.h"
+#include "platform/qt/application.h"
 #include "platform/qt/ini_settings_store.h"
 #include "platform/ui/screen.h"
 #include "platform/virtual_surface.h"
@@ -26,6 +27,8 @@ bool ensureApplication(std::string& error) {
     return false;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The toolkit's warnings (about the environment, say) stay off the tool's output.
+  installFatalErrorHandler();
   static int argc = 1;
   static char name[] = "tovrik-render";
   static char* argv[] = {name, nullptr};
