@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "animation/form1.h"
+#include "platform/number_text.h"
 
 namespace tovrik {
 
@@ -33,9 +34,9 @@ void Form1::LayoutFree(int i) {
   // inside the right and bottom ones.
   const int spanX = m.xmax - 2 * size - 8, spanY = m.ymax - 2 * size - 8;
   const double r1 = Rnd();
-  z.x[i] = static_cast<std::int16_t>(std::floor(r1 * spanX + size + 4));
+  z.x[i] = toInt16(std::floor(r1 * spanX + size + 4));
   const double r2 = Rnd();
-  z.y[i] = static_cast<std::int16_t>(std::floor(r2 * spanY + size + 4));
+  z.y[i] = toInt16(std::floor(r2 * spanY + size + 4));
   z.ox[i] = z.x[i];
   z.oy[i] = z.y[i];
   z.vx[i] = static_cast<std::int16_t>(ddx * DirectionSign());

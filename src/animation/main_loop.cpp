@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "animation/form1.h"
+#include "platform/number_text.h"
 
 namespace tovrik {
 
@@ -158,14 +159,14 @@ void Form1::EdgeContact(int i) {
   auto scaleY = [&] {
     const float k = std::fabs(static_cast<float>(vx) / static_cast<float>(ddx));
     const std::int16_t s = Sign(vy);
-    const auto scaled = static_cast<std::int16_t>(std::trunc(static_cast<float>(vy) * k));
+    const auto scaled = toInt16(std::trunc(static_cast<float>(vy) * k));
     sy = static_cast<std::int16_t>(s * ddy - scaled);
     vy = scaled;
   };
   auto scaleX = [&] {
     const float k = std::fabs(static_cast<float>(vy) / static_cast<float>(ddy));
     const std::int16_t s = Sign(vx);
-    const auto scaled = static_cast<std::int16_t>(std::trunc(static_cast<float>(vx) * k));
+    const auto scaled = toInt16(std::trunc(static_cast<float>(vx) * k));
     sx = static_cast<std::int16_t>(s * ddx - scaled);
     vx = scaled;
   };
