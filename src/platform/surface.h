@@ -33,8 +33,8 @@ class Surface {
   int scaleHeight() const { return buffer_.height(); }
   const PixelImage& pixels() const { return buffer_; }
 
-  void setPersistence(bool on) { persistence_ = on; }
-  bool persistence() const { return persistence_; }
+  // Accepted and ignored: the kept image and the screen are one buffer.
+  void setPersistence(bool) {}
   void setLineWidth(int pixels) { lineWidth_ = pixels; }
 
   void clear(Pixel background);
@@ -54,7 +54,6 @@ class Surface {
   PixelImage buffer_;
   std::vector<Rect> changed_;
   int lineWidth_ = 1;
-  bool persistence_ = false;
 };
 
 }  // namespace tovrik
