@@ -7,6 +7,13 @@ PICKER_NAME='Выбор цвета'
 DIALOG_WIDTH_TWIPS=9165
 PICKER_WIDTH_TWIPS=1935
 
+# A private 1024x768 display with openbox managing it; exits the test when
+# either cannot be started.
+open_display_with_wm() {
+  start_xvfb 1024x768x24 || exit 1
+  start_wm || exit 1
+}
+
 # Starts openbox on $DISPLAY and waits until it manages the screen.
 start_wm() {
   openbox >/dev/null 2>&1 &

@@ -10,8 +10,7 @@ OUT=${2:?usage: dialog_screenshot.sh <tovrik> <out.png>}
 trap cleanup EXIT
 
 fresh_store
-start_xvfb 1024x768x24 || exit 1
-start_wm || exit 1
+open_display_with_wm
 start_dialog /c || exit 1
 sleep 0.5
 # The frame around the client area: the window manager's parent of the dialog.

@@ -9,8 +9,7 @@ TOVRIK=$1
 trap cleanup EXIT
 
 fresh_store
-start_xvfb 1024x768x24 || exit 1
-start_wm || exit 1
+open_display_with_wm
 
 check "without a switch the dialog appears" start_dialog
 check "its client area is 9165 x 6750 twips (611 x 450 pixels)" \

@@ -9,8 +9,7 @@ TOVRIK=$1
 . "$(dirname "$0")/dialog_lib.sh"
 trap cleanup EXIT
 
-start_xvfb 1024x768x24 || exit 1
-start_wm || exit 1
+open_display_with_wm
 
 # Changes three settings: the number of circles (typed and committed with
 # Enter), the arrangement, and the colour-scheme row by the keyboard.

@@ -8,8 +8,7 @@ TOVRIK=$1
 . "$(dirname "$0")/dialog_lib.sh"
 trap cleanup EXIT
 
-start_xvfb 1024x768x24 || exit 1
-start_wm || exit 1
+open_display_with_wm
 fresh_store
 
 check "the dialog appears" start_dialog /c
