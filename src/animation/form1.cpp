@@ -15,16 +15,22 @@ Form1::~Form1() {
 }
 
 void Form1::zGo() {
-  z = RunState{};
-  Prepare();
-  Layout();
-  InitColours();
-  // The frame goes to the kept image; the loop draws to the screen only.
-  svc_.surface.setPersistence(true);
-  DrawFrame();
-  z.drawn = 0;
-  svc_.surface.setPersistence(false);
-  RunFrameLoop();
+  // A change of the screen's size ends a run; the next one starts afresh at
+  // the new size.
+  for (;;) {
+    z = RunState{};
+    Prepare();
+    Layout();
+    InitColours();
+    // The frame goes to the kept image; the loop draws to the screen only.
+    svc_.surface.setPersistence(true);
+    DrawFrame();
+    z.drawn = 0;
+    svc_.surface.setPersistence(false);
+    RunFrameLoop();
+    if (m.quit) return;
+    svc_.surface.showCursor();  // the next preparation hides it again
+  }
 }
 
 void Form1::Stop() {

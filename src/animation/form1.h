@@ -58,7 +58,8 @@ class Form1 : public Parameters {
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
-  // Prepares and runs the animation; returns once quit is found set.
+  // Prepares and runs the animation, afresh whenever the screen changes size;
+  // returns once quit is found set.
   void zGo();
 
   // Stop handler for a click or a key press on the surface.

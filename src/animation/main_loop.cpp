@@ -71,7 +71,7 @@ void Form1::RunFrameLoop() {
     MovePass();
 
     if (onFrame) onFrame(frame);
-    if (m.quit) return;
+    if (m.quit || svc_.surface.takeScreenResized()) return;
   }
 }
 

@@ -6,6 +6,7 @@
 // changes nothing.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -28,6 +29,10 @@ class Surface {
   // Called, inside an event pump, when the user clicks or presses a key on the surface.
   std::function<void()> onClickOrKey;
 
+  // True once after the screen changed size (a host's window was resized): the
+  // animation then starts afresh, and its showFullScreen takes the new size.
+  bool takeScreenResized() { return std::exchange(screenResized_, false); }
+
   // Client size in pixels.
   int scaleWidth() const { return buffer_.width(); }
   int scaleHeight() const { return buffer_.height(); }
@@ -47,6 +52,8 @@ class Surface {
   void resizeBuffer(int width, int height);
   // Hands over the changed rectangles and forgets them.
   std::vector<Rect> takeChanged();
+  // Tells the animation that the screen's size changed.
+  void screenResized() { screenResized_ = true; }
 
  private:
   void changed(Rect r);
@@ -54,6 +61,7 @@ class Surface {
   PixelImage buffer_;
   std::vector<Rect> changed_;
   int lineWidth_ = 1;
+  bool screenResized_ = false;
 };
 
 }  // namespace tovrik

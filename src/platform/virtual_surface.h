@@ -23,6 +23,13 @@ class VirtualSurface final : public Surface {
   void hideCursor() override { --cursorCount_; }
   void showCursor() override { ++cursorCount_; }
 
+  // Simulates a change of the screen's size while the animation runs.
+  void resizeScreen(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+    screenResized();
+  }
+
   // Simulates input on the surface (call it from inside a pump, as a posted event).
   void clickOrKey() {
     if (onClickOrKey) onClickOrKey();

@@ -1,0 +1,103 @@
+// The preview pane's picture: placement with the aspect kept, the average of
+// the covered pixels, and recomputing only what a changed rectangle shows.
+
+#include "platform/pane_view.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+
+namespace tovrik {
+
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << r.w << "x" << r.h << "+" << r.x << "+" << r.y;
+}
+
+namespace {
+
+TEST(PaneView, PicturePlacementKeepsTheAspectAndCentres) {
+  struct Case {
+    const char* name;
+    int sw, sh, pw, ph;
+    Rect picture;
+  };
+  const Case cases[] = {
+      {"4:3 screen in a 16:9 pane: bars left and right", 1024, 768, 480, 270, {60, 0, 360, 270}},
+      {"16:9 screen in a 4:3 pane: bars above and below", 1920, 1080, 400, 300, {0, 37, 400, 225}},
+      {"same aspect fills the pane", 1920, 1080, 480, 270, {0, 0, 480, 270}},
+      {"two monitors side by side in a small pane", 2304, 800, 230, 200, {0, 60, 230, 80}},
+      {"pane larger than the screen shows it 1:1", 100, 50, 300, 300, {100, 125, 100, 50}},
+      {"empty pane", 1024, 768, 0, 270, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    PaneView v;
+    v.setSizes(c.sw, c.sh, c.pw, c.ph);
+    EXPECT_EQ(v.picture(), c.picture) << c.name;
+    EXPECT_EQ(v.pixels().width(), c.pw) << c.name;
+  }
+}
+
+// Each pane pixel of the picture is the rounded average of the block of screen
+// pixels it covers; outside the picture the pane is black.
+TEST(PaneView, PixelsAreBlockAveragesAndBarsStayBlack) {
+  PixelImage screen(8, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) screen.set(x, y, 0xFF000000u | (x * 30) << 16 | (y * 40) << 8 | 7);
+  screen.set(0, 0, 0xFFFFFFFFu);
+  PaneView v;
+  v.setSizes(8, 6, 6, 3);  // picture 4x3 at x = 1: each pixel covers 2x2 screen pixels
+  ASSERT_EQ(v.picture(), (Rect{1, 0, 4, 3}));
+  EXPECT_EQ(v.update(screen, {0, 0, 8, 6}), (Rect{1, 0, 4, 3}));
+  const auto avg = [](unsigned a, unsigned b, unsigned c, unsigned d) { return (a + b + c + d + 2) / 4; };
+  // Block (0,0): white at (0,0), then (30,0,7), (0,40,7), (30,40,7).
+  const Pixel first = 0xFF000000u | avg(255, 30, 0, 30) << 16 | avg(255, 0, 40, 40) << 8 |
+                      avg(255, 7, 7, 7);
+  EXPECT_EQ(v.pixels().at(1, 0), first);
+  // Block (3,2): screen x 6..7, y 4..5.
+  const Pixel last = 0xFF000000u | avg(180, 210, 180, 210) << 16 | avg(160, 160, 200, 200) << 8 | 7;
+  EXPECT_EQ(v.pixels().at(4, 2), last);
+  for (int y = 0; y < 3; ++y) {
+    EXPECT_EQ(v.pixels().at(0, y), kBlack);
+    EXPECT_EQ(v.pixels().at(5, y), kBlack);
+  }
+}
+
+// Updating the changed rectangles one by one gives the same pane as computing
+// the whole picture again, for scales that do not divide the screen evenly;
+// the returned rectangle holds every pane pixel that changed.
+TEST(PaneView, ChangedRectanglesGiveTheSamePaneAsAFullUpdate) {
+  struct Case {
+    int sw, sh, pw, ph;
+  };
+  const Case cases[] = {{1024, 768, 480, 270}, {1920, 1080, 333, 187}, {97, 61, 40, 40}};
+  std::mt19937 gen(5);
+  for (const Case& c : cases) {
+    PixelImage screen(c.sw, c.sh);
+    PaneView partial, full;
+    partial.setSizes(c.sw, c.sh, c.pw, c.ph);
+    full.setSizes(c.sw, c.sh, c.pw, c.ph);
+    partial.update(screen, {0, 0, c.sw, c.sh});
+    for (int step = 0; step < 40; ++step) {
+      const int w = 1 + static_cast<int>(gen() % 60), h = 1 + static_cast<int>(gen() % 60);
+      const int x = static_cast<int>(gen() % c.sw) - 20, y = static_cast<int>(gen() % c.sh) - 20;
+      const Pixel colour = kPalette[gen() % 16];
+      for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) screen.set(xx, yy, screen.at(xx, yy) ^ (colour & 0xFFFFFFu));
+      const PixelImage before = partial.pixels();
+      const Rect out = partial.update(screen, {x, y, w, h});
+      for (int yy = 0; yy < c.ph; ++yy)
+        for (int xx = 0; xx < c.pw; ++xx) {
+          const bool inside = xx >= out.x && xx < out.x + out.w && yy >= out.y && yy < out.y + out.h;
+          if (!inside) {
+            ASSERT_EQ(partial.pixels().at(xx, yy), before.at(xx, yy)) << xx << "," << yy;
+          }
+        }
+    }
+    full.update(screen, {0, 0, c.sw, c.sh});
+    EXPECT_TRUE(partial.pixels() == full.pixels()) << c.sw << "x" << c.sh << " in " << c.pw << "x" << c.ph;
+  }
+}
+
+}  // namespace
+}  // namespace tovrik
