@@ -33,17 +33,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovrik: no display could be opened\n");
     return 1;
   }
+  // The saver on X11 draws through a connection of its own and keeps the
+  // toolkit off the display, so that no window of the toolkit's appears there.
+  const bool x11Saver = sw == "/s" && x11Named();
   if (sw == "/s") useLightEventLoop();
+  if (x11Saver) useOffscreenToolkit();
   GuiApplication app(argc, argv);
 
   QtClock clock;
   QtEventLoop events(clock);
   ClockChance chance(clock);
-  QtSurface surface;
+  QtSurface surface(x11Saver ? QtSurface::Target::X11 : QtSurface::Target::Toolkit);
   IniSettingsStore store;
   Form3 form3;
   Form1 form1(AnimationServices{surface, clock, chance, events, form3, [] { endProgramNow(); }});
-  Form2 form2(Form2Services{form1, form3, store, [] { return ui::primaryScreen(); },
+  Form2 form2(Form2Services{form1, form3, store, [] { return ui::desktopScreen(); },
                             [] { endProgramNow(); },
                             [](const std::string& text) { ui::showMessage("Товрики", text); }});
   form2.Form_Load(commandLine);

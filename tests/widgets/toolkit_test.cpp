@@ -65,7 +65,7 @@ TEST_F(ToolkitTest, TwipsConvertByTheScreensLogicalDensity) {
                        Case{4335, 289}, Case{9165, 611}, Case{-120, -8}})
     EXPECT_EQ(twipsToPixels(c.twips), c.pixels) << c.twips << " twips";
 
-  const ScreenInfo screen = primaryScreen();
+  const ScreenInfo screen = desktopScreen();  // one offscreen screen of ratio 1
   const QRect area = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(screen.widthPixels, area.width());
   EXPECT_EQ(screen.heightPixels, area.height());

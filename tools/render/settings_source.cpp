@@ -55,7 +55,7 @@ bool ParametersFromSettings(const std::string& iniPath, Parameters& out, std::in
   FixedSeedChance chance(1);
   Form3 form3;
   Form1 form1(AnimationServices{surface, time, chance, time, form3, [] {}});
-  Form2 form2(Form2Services{form1, form3, store, [] { return ui::primaryScreen(); }, [] {},
+  Form2 form2(Form2Services{form1, form3, store, [] { return ui::desktopScreen(); }, [] {},
                             [](const std::string&) {}});
   // The dialog's start-up: the arrangements, then the stored settings (or the
   // first-run values when the file holds none) through every handler.

@@ -17,6 +17,15 @@ bool displayNamed() {
   return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
+bool x11Named() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  return (platform.isEmpty() || platform.startsWith("xcb")) && !qgetenv("DISPLAY").isEmpty();
+}
+
+void useOffscreenToolkit() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 namespace {
 void handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type != QtFatalMsg) {

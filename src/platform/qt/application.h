@@ -9,6 +9,15 @@ namespace tovrik {
 // windowing platform is chosen).
 bool displayNamed();
 
+// True when the program is to show itself on an X display: one is named, and
+// no other windowing platform is chosen.
+bool x11Named();
+
+// Runs the toolkit without a windowing system, for a run that shows nothing
+// through it (the saver draws through an X connection of its own). Call before
+// the application object is created.
+void useOffscreenToolkit();
+
 // Makes a fatal toolkit error (such as a display that cannot be opened) print
 // one line and exit with status 1, instead of aborting.
 void installFatalErrorHandler();

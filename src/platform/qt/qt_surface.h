@@ -1,17 +1,25 @@
 #pragma once
-// The animation's surface as a borderless full-screen window. Drawing goes to
-// the in-memory buffer; present() asks the window to repaint just the
-// rectangles that changed, and a repaint copies those from the buffer.
+// The animation's surface on the desktop. Drawing goes to the in-memory
+// buffer; present() pushes just the rectangles that changed to the output the
+// surface picked when first shown: on X11 the window a saver host named in
+// XSCREENSAVER_WINDOW, else a window of our own covering every monitor; on
+// other windowing systems a toolkit window.
 
 #include <memory>
 
+#include "platform/qt/surface_output.h"
 #include "platform/surface.h"
 
 namespace tovrik {
 
+class XConnection;
+
 class QtSurface final : public Surface {
  public:
-  QtSurface();
+  // Where the pixels go: straight to the X server over a connection of the
+  // surface's own, or through a toolkit window.
+  enum class Target { X11, Toolkit };
+  explicit QtSurface(Target target = Target::Toolkit);
   ~QtSurface() override;
 
   void showFullScreen() override;
@@ -20,8 +28,11 @@ class QtSurface final : public Surface {
   void showCursor() override;
 
  private:
-  class Window;
-  std::unique_ptr<Window> window_;
+  std::unique_ptr<SurfaceOutput> pickOutput();
+
+  Target target_;
+  std::unique_ptr<XConnection> x_;
+  std::unique_ptr<SurfaceOutput> output_;
   int cursorCount_ = 0;
 };
 

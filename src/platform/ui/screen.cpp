@@ -3,13 +3,15 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/qt/desktop.h"
+
 namespace tovrik::ui {
 
-ScreenInfo primaryScreen() {
+ScreenInfo desktopScreen() {
   ScreenInfo info;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return info;
-  const QRect area = screen->geometry();
+  const QRect area = desktopInDevicePixels();
   info.widthPixels = area.width();
   info.heightPixels = area.height();
   const double dpi = screen->logicalDotsPerInchY();

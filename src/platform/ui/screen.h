@@ -1,5 +1,6 @@
 #pragma once
-// The whole screen, as the dialog's fit tests and the animation see it.
+// The whole screen, as the dialog's fit tests and the animation see it: the
+// bounding rectangle of all monitors, in device pixels.
 
 namespace tovrik::ui {
 
@@ -10,7 +11,7 @@ struct ScreenInfo {
   float twipsPerPixelY = 15;  // vertical twips per pixel
 };
 
-// The primary screen (requires a running application).
-ScreenInfo primaryScreen();
+// The desktop the animation's own window covers (requires a running application).
+ScreenInfo desktopScreen();
 
 }  // namespace tovrik::ui

@@ -1,0 +1,159 @@
+#include "platform/qt/host_window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/qt/application.h"
+#include "platform/rect_join.h"
+
+namespace tovrik {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& name, const char* why) {
+  std::fprintf(stderr, "tovrik: XSCREENSAVER_WINDOW=\"%s\" %s\n", name.c_str(), why);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parseWindowId(const std::string& text) {
+  std::size_t a = 0, b = text.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+  std::string digits = text.substr(a, b - a);
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits = digits.substr(2);
+    base = 16;
+  }
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  for (char ch : digits)
+    if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(ch))
+                     : std::isdigit(static_cast<unsigned char>(ch))))
+      return std::nullopt;
+  const unsigned long long v = std::strtoull(digits.c_str(), nullptr, base);
+  if (v == 0 || v > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(v);
+}
+
+Rect monitorHoldingMost(const std::vector<Rect>& monitors, const Rect& r) {
+  Rect best;
+  long long most = 0;
+  for (const Rect& m : monitors) {
+    const long long w = std::min(m.x + m.w, r.x + r.w) - std::max(m.x, r.x);
+    const long long h = std::min(m.y + m.h, r.y + r.h) - std::max(m.y, r.y);
+    if (w > 0 && h > 0 && w * h > most) {
+      most = w * h;
+      best = m;
+    }
+  }
+  if (most > 0 || monitors.empty()) return best;
+  return monitors.front();
+}
+
+HostWindow::HostWindow(XConnection& x, const std::string& name, OutputEvents events)
+    : x_(x), events_(std::move(events)) {
+  const auto id = parseWindowId(name);
+  if (!id) fail(name, "is not a window id");
+  window_ = *id;
+  xcb_connection_t* c = x_.get();
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr);
+  if (!g) fail(name, "names no window");
+  width_ = g->width;
+  height_ = g->height;
+  std::free(g);
+  // Repaints and changes of size, place or life; never input, which the host owns.
+  const std::uint32_t mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  if (xcb_generic_error_t* e = xcb_request_check(
+          c, xcb_change_window_attributes_checked(c, window_, XCB_CW_EVENT_MASK, &mask))) {
+    std::free(e);
+    fail(name, "names no window");
+  }
+  if (!presenter_.attach(c, window_)) fail(name, "has a pixel format the saver cannot draw in");
+  x_.listen(window_, XWindowHandlers{.exposed = [this](const Rect& r) { paint(r); },
+                               .keyOrButton = nullptr,
+                               .configured = [this](int w, int h) { configured(w, h); },
+                               .mapped = nullptr,
+                               .destroyed = [] { endProgramNow(); }});
+  screen_ = screenFor(width_, height_);
+}
+
+HostWindow::~HostWindow() {
+  x_.listen(0, {});
+}
+
+ScreenSize HostWindow::screenFor(int w, int h) const {
+  // Where the window is on the desktop.
+  xcb_connection_t* c = x_.get();
+  Rect place{0, 0, w, h};
+  if (xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+          c, xcb_translate_coordinates(c, window_, x_.root(), 0, 0), nullptr)) {
+    place.x = t->dst_x;
+    place.y = t->dst_y;
+    std::free(t);
+  }
+  const Rect monitor = monitorHoldingMost(x_.monitors(), place);
+  if (monitor.empty() || (w >= monitor.w && h >= monitor.h)) return {w, h};
+  return {monitor.w, monitor.h};
+}
+
+ScreenSize HostWindow::open(const PixelImage& buffer) {
+  buffer_ = &buffer;
+  pane_.setSizes(screen_.width, screen_.height, width_, height_);
+  return screen_;
+}
+
+void HostWindow::configured(int w, int h) {
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  const ScreenSize screen = screenFor(w, h);
+  if (screen != screen_) {
+    // The animation starts afresh at the new size and opens this output again.
+    screen_ = screen;
+    if (events_.screenResized) events_.screenResized();
+    return;
+  }
+  // A preview of the same monitor: only the scale changes.
+  pane_.setSizes(screen_.width, screen_.height, width_, height_);
+  if (buffer_ && preview()) pane_.update(*buffer_, {0, 0, screen_.width, screen_.height});
+  paint({0, 0, width_, height_});
+}
+
+// Puts a rectangle of the window's own picture: the buffer at full size, the
+// pane in a preview.
+void HostWindow::paint(const Rect& r) {
+  const PixelImage* source = preview() ? &pane_.pixels() : buffer_;
+  if (!source) return;
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + r.w, source->width()), y1 = std::min(r.y + r.h, source->height());
+  if (x0 >= x1 || y0 >= y1) return;
+  presenter_.put(*source, {x0, y0, x1 - x0, y1 - y0});
+  presenter_.flush();
+}
+
+void HostWindow::present(const std::vector<Rect>& rects) {
+  if (!buffer_ || rects.empty()) return;
+  if (!preview()) {
+    for (const Rect& r : rects) presenter_.put(*buffer_, r);
+    presenter_.flush();
+    x_.dispatchQueued();
+    return;
+  }
+  std::vector<Rect> changed;
+  changed.reserve(rects.size());
+  for (const Rect& r : rects) {
+    const Rect p = pane_.update(*buffer_, r);
+    if (!p.empty()) changed.push_back(p);
+  }
+  for (const Rect& p : joined(std::move(changed))) presenter_.put(pane_.pixels(), p);
+  presenter_.flush();
+  x_.dispatchQueued();
+}
+
+}  // namespace tovrik

@@ -1,0 +1,37 @@
+#pragma once
+// Where the animation's surface shows its pixels: a window of our own, a
+// window a saver host made for us, or a toolkit window. The surface picks one
+// when the animation first shows it.
+
+#include <functional>
+#include <vector>
+
+#include "platform/pixel_image.h"
+
+namespace tovrik {
+
+struct ScreenSize {
+  int width = 0, height = 0;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+
+// What an output reports back to its surface, from inside an event pump.
+struct OutputEvents {
+  std::function<void()> clickOrKey;
+  // The animation's screen has another size now (see SurfaceOutput::open).
+  std::function<void()> screenResized;
+};
+
+class SurfaceOutput {
+ public:
+  virtual ~SurfaceOutput() = default;
+
+  // Shows the output (again, after a resize); returns the size in device
+  // pixels of the screen the animation runs on. The buffer then has that size.
+  virtual ScreenSize open(const PixelImage& buffer) = 0;
+  // Shows the given rectangles of the buffer.
+  virtual void present(const std::vector<Rect>& rects) = 0;
+  virtual void setCursorHidden(bool hidden) = 0;
+};
+
+}  // namespace tovrik

@@ -1,0 +1,118 @@
+#include "platform/qt/x_connection.h"
+
+#include <unistd.h>
+#include <xcb/xinerama.h>
+
+#include <QSocketNotifier>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tovrik {
+
+XConnection::XConnection() {
+  int screenNumber = 0;
+  c_ = xcb_connect(nullptr, &screenNumber);
+  if (!c_ || xcb_connection_has_error(c_)) {
+    std::fprintf(stderr, "tovrik: no display could be opened\n");
+    std::fflush(stderr);
+    _exit(1);
+  }
+  auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+  for (int n = 0; it.rem > 1 && n < screenNumber; ++n) xcb_screen_next(&it);
+  screen_ = it.data;
+  rootW_ = screen_->width_in_pixels;
+  rootH_ = screen_->height_in_pixels;
+  if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root()), nullptr)) {
+    rootW_ = g->width;
+    rootH_ = g->height;
+    std::free(g);
+  }
+  notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+}
+
+XConnection::~XConnection() {
+  notifier_.reset();
+  if (c_) xcb_disconnect(c_);
+}
+
+std::vector<Rect> XConnection::monitors() const {
+  std::vector<Rect> out;
+  xcb_xinerama_is_active_reply_t* active =
+      xcb_xinerama_is_active_reply(c_, xcb_xinerama_is_active(c_), nullptr);
+  if (active && active->state) {
+    if (xcb_xinerama_query_screens_reply_t* q =
+            xcb_xinerama_query_screens_reply(c_, xcb_xinerama_query_screens(c_), nullptr)) {
+      const xcb_xinerama_screen_info_t* s = xcb_xinerama_query_screens_screen_info(q);
+      for (int n = 0; n < xcb_xinerama_query_screens_screen_info_length(q); ++n)
+        out.push_back({s[n].x_org, s[n].y_org, s[n].width, s[n].height});
+      std::free(q);
+    }
+  }
+  std::free(active);
+  if (out.empty()) out.push_back({0, 0, rootW_, rootH_});
+  return out;
+}
+
+void XConnection::listen(xcb_window_t w, XWindowHandlers handlers) {
+  window_ = w;
+  on_ = std::move(handlers);
+}
+
+void XConnection::readEvents() {
+  while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+    dispatch(e);
+    std::free(e);
+  }
+  if (xcb_connection_has_error(c_)) lost();
+}
+
+void XConnection::dispatchQueued() {
+  while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
+    dispatch(e);
+    std::free(e);
+  }
+  if (xcb_connection_has_error(c_)) lost();
+}
+
+void XConnection::lost() {
+  std::fprintf(stderr, "tovrik: the connection to the display was lost\n");
+  std::fflush(stderr);
+  _exit(1);
+}
+
+void XConnection::dispatch(const xcb_generic_event_t* event) {
+  switch (event->response_type & 0x7F) {
+    case XCB_EXPOSE: {
+      const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
+      if (e->window == window_ && on_.exposed) on_.exposed({e->x, e->y, e->width, e->height});
+      break;
+    }
+    case XCB_KEY_PRESS:
+    case XCB_BUTTON_PRESS: {
+      // Both events keep the window they were reported on at the same place.
+      const auto* e = reinterpret_cast<const xcb_key_press_event_t*>(event);
+      if (e->event == window_ && on_.keyOrButton) on_.keyOrButton();
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      if (e->window == window_ && on_.configured) on_.configured(e->width, e->height);
+      break;
+    }
+    case XCB_MAP_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+      if (e->window == window_ && on_.mapped) on_.mapped();
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+      if (e->window == window_ && on_.destroyed) on_.destroyed();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace tovrik

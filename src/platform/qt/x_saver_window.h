@@ -1,0 +1,38 @@
+#pragma once
+// The saver's own X window: it covers the whole desktop (the root window, so
+// every monitor), in device pixels, outside the window manager's control, and
+// takes the keyboard so that a key press reaches it wherever the focus was.
+
+#include <memory>
+
+#include "platform/qt/surface_output.h"
+#include "platform/qt/x_connection.h"
+#include "platform/qt/x_presenter.h"
+
+namespace tovrik {
+
+class XSaverWindow final : public SurfaceOutput {
+ public:
+  // Null when the display's image format does not suit the buffer.
+  static std::unique_ptr<XSaverWindow> create(XConnection& x, OutputEvents events);
+  ~XSaverWindow() override;
+
+  ScreenSize open(const PixelImage& buffer) override;
+  void present(const std::vector<Rect>& rects) override;
+  void setCursorHidden(bool hidden) override;
+
+ private:
+  XSaverWindow(XConnection& x, xcb_window_t window, OutputEvents events);
+  void paint(const Rect& r);
+  void takeFocus();
+
+  XConnection& x_;
+  xcb_window_t window_;
+  OutputEvents events_;
+  XPresenter presenter_;
+  const PixelImage* buffer_ = nullptr;
+  xcb_cursor_t blank_ = 0;
+  bool hidden_ = false;
+};
+
+}  // namespace tovrik
