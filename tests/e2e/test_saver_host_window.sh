@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The saver in a window that another client made and named in
+# XSCREENSAVER_WINDOW, as a saver host does: a preview pane shows the
+# monitor's animation scaled down with black bars, follows a resize, and the
+# saver ends when the window goes or the display is lost; a value that names
+# no window is refused.
+set -u
+TOVRIK=$1
+HOST_WINDOW=$3
+. "$(dirname "$0")/lib.sh"
+trap 'kill ${HOST:-} ${APP:-} 2>/dev/null; stop_xvfb' EXIT
+shots=$(mktemp -d)
+
+# The brightest value in a part of a picture (0 = all black): max_in PNG GEOMETRY.
+max_in() { convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
+lit() { [ "$(max_in "$@")" != 0 ]; }
+dark() { [ "$(max_in "$@")" = 0 ]; }
+
+# start_host [GEOMETRY]: a plain window of another client; its id in WIN.
+start_host() {
+  coproc HOSTP { exec "$HOST_WINDOW" "$@"; }
+  HOST=$HOSTP_PID
+  read -r WIN <&"${HOSTP[0]}"
+  [ -n "$WIN" ]
+}
+
+start_saver() {
+  XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
+  APP=$!
+  sleep 1
+  kill -0 "$APP" 2>/dev/null
+}
+
+# shots_all CHECK...: takes three pictures of the window a second apart; every check holds on each.
+shots_all() {
+  local n shot
+  for n in 1 2 3; do
+    shot=$shots/pane-$n-$RANDOM.png
+    import -window "$WIN" "$shot" 2>/dev/null || return 1
+    for check in "$@"; do
+      # shellcheck disable=SC2086
+      eval "${check//PNG/$shot}" || { echo "  '$check' fails on $shot"; return 1; }
+    done
+    sleep 1
+  done
+}
+
+# shots_any CHECK: holds on one of six pictures a second apart (circles move about).
+shots_any() {
+  local n shot
+  for n in 1 2 3 4 5 6; do
+    shot=$shots/any-$n-$RANDOM.png
+    import -window "$WIN" "$shot" 2>/dev/null || return 1
+    eval "${1//PNG/$shot}" && return 0
+    sleep 1
+  done
+  echo "  '$1' never held"
+  return 1
+}
+
+no_window_of_ours() {
+  ! xwininfo -root -tree | grep -qi 'tovrik\|Qt'
+}
+
+status_is() { # status_is N: the saver has ended with status N within a second
+  wait_gone "$APP" 1 || { echo "  still running"; return 1; }
+  wait "$APP"
+  local s=$?
+  APP=
+  [ "$s" -eq "$1" ] || { echo "  status $s"; return 1; }
+}
+
+fresh_config
+start_xvfb 1024x768x24 || exit 1
+
+# A 4:3 monitor in a 16:9 pane: the picture is 360x270 in the middle, with bars of 60 pixels.
+check "a host window is made" start_host 480x270
+check "the saver runs in the host's window" start_saver
+check "the pane shows circles between black bars" \
+  shots_all 'dark PNG 60x270+0+0' 'dark PNG 60x270+420+0' 'lit PNG 360x270+60+0'
+check "no window of ours is on the display" no_window_of_ours
+cp "$(ls "$shots"/pane-3-*.png | head -n 1)" "$shots/preview-480x270.png"
+
+# The same aspect as the monitor: the picture fills the pane, bars are gone.
+xdotool windowsize "$WIN" 640 480
+sleep 0.5
+check "after a resize circles appear at the pane's left edge" shots_any 'lit PNG 60x480+0+0'
+check "after a resize circles appear at the pane's right edge" shots_any 'lit PNG 60x480+580+0'
+check "after a resize circles appear below the old size" shots_any 'lit PNG 640x200+0+280'
+
+kill "$HOST"
+HOST=
+check "the saver ends with status 0 when the host's client goes" status_is 0
+
+# Values that name no window.
+for value in 0x7ffffff 12abc "" 0; do
+  out=$(XSCREENSAVER_WINDOW=$value timeout 5 "$TOVRIK" /s 2>&1)
+  s=$?
+  check "XSCREENSAVER_WINDOW='$value' gives one line and status 1" \
+    test "$s" -eq 1 -a "$(printf '%s\n' "$out" | wc -l)" -eq 1
+done
+
+# The host's display is lost while the saver draws into its window.
+check "a host window is made again" start_host 320x200
+check "the saver runs in it" start_saver
+kill -9 "$XVFB_PID"
+XVFB_PID=
+check "the saver ends with status 1 within a second when the display is lost" status_is 1
+
+echo "pictures in $shots"
+finish

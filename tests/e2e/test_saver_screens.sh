@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The saver's own window on unusual desktops: two monitors side by side
+# (Xephyr with Xinerama inside Xvfb), where the window spans both and circles
+# travel over both; and a scale factor of 2, where the animation still works
+# in device pixels, circles of radius 10 being 21 pixels across everywhere.
+set -u
+TOVRIK=$1
+. "$(dirname "$0")/lib.sh"
+trap 'kill ${APP:-} ${XEPHYR:-} 2>/dev/null; stop_xvfb' EXIT
+shots=$(mktemp -d)
+
+max_in() { convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
+
+# Bounding boxes of the isolated circles in a picture: "W H X Y" per circle.
+circles() {
+  convert "$1" -colorspace gray -threshold 0 \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '$NF ~ /(255|white)/ && split($2, g, /[x+]/) == 4 { print g[1], g[2], g[3], g[4] }'
+}
+
+ended_ok() {
+  wait_gone "$APP" 5 || { kill "$APP"; return 1; }
+  wait "$APP"
+}
+
+window_is() { # window_is WxH: the saver's window has that size
+  local win geometry
+  win=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  [ -n "$win" ] || { echo "  no window"; return 1; }
+  geometry=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
+  [ "$geometry" = "$1" ] || { echo "  window is $geometry"; return 1; }
+}
+
+# lit_within SECONDS GEOMETRY...: each part of the screen shows something in
+# some picture taken within the time.
+lit_within() {
+  local limit=$1 shot part i
+  shift
+  local -A seen=()
+  for i in $(seq "$limit"); do
+    shot=$shots/root-$i-$RANDOM.png
+    import -window root "$shot" 2>/dev/null
+    for part in "$@"; do
+      [ "$(max_in "$shot" "$part")" != 0 ] && seen[$part]=1
+    done
+    [ "${#seen[@]}" -eq "$#" ] && return 0
+    sleep 1
+  done
+  echo "  dark: $(for part in "$@"; do [ -z "${seen[$part]:-}" ] && printf '%s ' "$part"; done)"
+  return 1
+}
+
+fresh_config
+
+# --- Two monitors, 1280x800 and 1024x768 side by side ----------------------
+start_xvfb 2400x900x24 || exit 1
+outer=$DISPLAY
+for n in $(seq $((500 + $$ % 300)) 899); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xephyr ":$n" -screen 1280x800 -screen 1024x768 +xinerama -nolisten tcp >/dev/null 2>&1 &
+  XEPHYR=$!
+  break
+done
+export DISPLAY=":$n"
+for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+check "the nested server shows two monitors as one desktop of 2304x800" \
+  test "$(xwininfo -root | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w "x" h}')" = 2304x800
+"$TOVRIK" /s &
+APP=$!
+check "the saver's window spans both monitors" window_is 2304x800
+check "circles show on both monitors within a few seconds" \
+  lit_within 8 1280x800+0+0 1024x768+1280+0
+xdotool key space
+check "a key ends the saver on two monitors" ended_ok
+kill "$XEPHYR"
+wait "$XEPHYR" 2>/dev/null
+XEPHYR=
+export DISPLAY=$outer
+stop_xvfb
+
+# --- Scale factor 2 --------------------------------------------------------
+start_xvfb 1280x800x24 || exit 1
+QT_SCALE_FACTOR=2 "$TOVRIK" /s &
+APP=$!
+check "at scale 2 the saver's window covers the screen in device pixels" window_is 1280x800
+sleep 1
+all=$shots/circles.txt
+: >"$all"
+for i in 1 2 3; do
+  import -window root "$shots/scaled-$i.png"
+  circles "$shots/scaled-$i.png" >>"$all"
+  sleep 1
+done
+# Isolated circles (two that overlap form a larger shape) are 21x21 device pixels.
+check "at scale 2 circles are 21 device pixels across" \
+  test "$(awk '$1 == 21 && $2 == 21' "$all" | wc -l)" -ge 10
+check "at scale 2 the most common size of a shape is 21x21" \
+  test "$(awk '{ n[$1 "x" $2]++ } END { for (s in n) if (n[s] > m) { m = n[s]; b = s } print b }' "$all")" = 21x21
+quadrants=$(awk '$1 == 21 && $2 == 21 { q[($3 >= 640) + 2 * ($4 >= 400)] = 1 } END { print length(q) }' "$all")
+check "at scale 2 circles are found in every quarter of the screen" test "$quadrants" -eq 4
+xdotool key space
+check "a key ends the saver at scale 2" ended_ok
+
+echo "pictures in $shots"
+finish
