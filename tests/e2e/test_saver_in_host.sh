@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The saver under the real saver host of the desktop (Debian's xscreensaver
+# daemon) on Xvfb: listed as `tovrik /s`, it draws its circles into the host's
+# window, makes no window of its own, and ends when the host deactivates it.
+# The daemon refuses to run savers as root, so as root the test runs it as an
+# unprivileged user of its own.
+set -u
+TOVRIK=$1
+. "$(dirname "$0")/lib.sh"
+work=$(mktemp -d)
+chmod 755 "$work"
+cleanup() {
+  [ -n "${DAEMON:-}" ] && kill "$DAEMON" 2>/dev/null
+  pkill -f "^$work/bin/tovrik" 2>/dev/null
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A copy of the program that any user may run, named as the host's list names it.
+mkdir -p "$work/bin" "$work/home"
+cp "$TOVRIK" "$work/bin/tovrik"
+chmod 755 "$work/bin" "$work/bin/tovrik"
+printf '%s\n' 'mode:		one' 'selected:	0' 'lock:		False' 'splash:		False' \
+  'timeout:	1:00:00' 'programs:	tovrik /s' >"$work/home/.xscreensaver"
+
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  user=tovrik-e2e
+  id "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  chown -R "$user:" "$work/home"
+  as_user=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups)
+fi
+host_env() {
+  "${as_user[@]}" env -i HOME="$work/home" PATH="$work/bin:/usr/bin:/bin" DISPLAY="$DISPLAY" \
+    XDG_CONFIG_HOME="$work/home/.config" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@"
+}
+
+saver_pid() { pgrep -f "^$work/bin/tovrik /s|^tovrik /s" -n; }
+
+start_xvfb 1024x768x24 || exit 1
+host_env xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
+DAEMON=$!
+ready() {
+  local i
+  for i in $(seq 50); do
+    host_env xscreensaver-command -version >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  cat "$work/daemon.log"
+  return 1
+}
+check "the host's daemon runs" ready
+
+activated() {
+  host_env xscreensaver-command -activate >/dev/null || return 1
+  local i
+  for i in $(seq 50); do
+    SAVER=$(saver_pid) && [ -n "$SAVER" ] && return 0
+    sleep 0.1
+  done
+  echo "  no saver started"; cat "$work/daemon.log"
+  return 1
+}
+check "activating the host starts 'tovrik /s'" activated
+
+in_host_window() { # the saver was handed the window it draws in
+  tr '\0' '\n' <"/proc/$SAVER/environ" | grep -q '^XSCREENSAVER_WINDOW=.'
+}
+check "the saver was given the host's window" in_host_window
+
+circles_shown() {
+  local i shot
+  for i in 1 2 3 4 5; do
+    sleep 1
+    shot=$work/host-$i.png
+    import -window root "$shot" 2>/dev/null || continue
+    [ "$(convert "$shot" -colorspace gray -threshold 0 \
+      -define connected-components:verbose=true -connected-components 8 null: |
+      awk '$NF ~ /(255|white)/ && $2 ~ /^21x21\+/' | wc -l)" -ge 5 ] && return 0
+  done
+  return 1
+}
+check "circles of the first-run size show in the host's window" circles_shown
+
+no_window_of_ours() {
+  ! xwininfo -root -tree | grep -qi '"tovrik"\|Товрики\|Qt '
+}
+check "no top-level window of ours is on the display" no_window_of_ours
+
+host_env xscreensaver-command -deactivate >/dev/null
+check "deactivating the host ends the saver within a second" wait_gone "$SAVER" 1
+
+finish
