@@ -18,10 +18,15 @@ dark() { [ "$(max_in "$@")" = 0 ]; }
 
 # start_host [GEOMETRY]: a plain window of another client; its id in WIN.
 start_host() {
-  coproc HOSTP { exec "$HOST_WINDOW" "$@"; }
-  HOST=$HOSTP_PID
-  read -r WIN <&"${HOSTP[0]}"
-  [ -n "$WIN" ]
+  local id=$shots/id-$RANDOM i
+  "$HOST_WINDOW" "$@" >"$id" &
+  HOST=$!
+  WIN=
+  for i in $(seq 50); do
+    read -r WIN <"$id" && [ -n "$WIN" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 start_saver() {
@@ -91,6 +96,17 @@ check "after a resize circles appear below the old size" shots_any 'lit PNG 640x
 kill "$HOST"
 HOST=
 check "the saver ends with status 0 when the host's client goes" status_is 0
+
+# The signals a host sends end the saver at once.
+for signal in TERM HUP; do
+  check "a host window for SIG$signal" start_host 200x150
+  check "the saver runs in it" start_saver
+  kill -s "$signal" "$APP"
+  check "SIG$signal ends the saver within a second" wait_gone "$APP" 1
+  wait "$APP" 2>/dev/null
+  APP=
+  kill "$HOST"
+done
 
 # Values that name no window.
 for value in 0x7ffffff 12abc "" 0; do
