@@ -17,4 +17,7 @@ done
 # A short run of the fuzz targets (lenient number parse, loading any settings file).
 echo "=== fuzzing ==="
 "$root/scripts/fuzz.sh" "${TOVRIK_FUZZ_SECONDS:-15}" || status=1
+# The Debian package, built from the install rules and checked.
+echo "=== package ==="
+"$root/tests/package/check_package.sh" || status=1
 exit $status

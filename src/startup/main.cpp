@@ -16,8 +16,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/screen.h"
 #include "startup/command_switch.h"
+#include "startup/info_switches.h"
 
 int main(int argc, char** argv) {
+  if (tovrik::printInfoSwitch(argc, argv, stdout)) return 0;
   using namespace tovrik;
 
   std::string commandLine;

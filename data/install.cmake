@@ -1,0 +1,76 @@
+# What `cmake --install` puts under its prefix besides the two programs, and the
+# Debian package CPack makes of the same install rules (scripts/package.sh).
+
+set(TOVRIK_PICTURES_URL "https://tovriki.example/images" CACHE STRING
+    "Where the screenshots named in the AppStream metadata are published")
+set(TOVRIK_APPSTREAM_ID org.tovriki.tovrik)
+
+# Created folders get rwxr-xr-x whatever the umask of the one who installs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(data ${CMAKE_CURRENT_SOURCE_DIR}/data)
+set(generated ${CMAKE_CURRENT_BINARY_DIR}/data)
+
+configure_file(${data}/tovrik.metainfo.xml.in ${generated}/${TOVRIK_APPSTREAM_ID}.metainfo.xml @ONLY)
+
+# Manual pages and the changelog are installed compressed, as Debian keeps them;
+# -n leaves the name and time out of the gzip header, so the result is the same
+# on every build.
+set(compressed)
+foreach(source man/tovrik.1 man/tovrik-render.1 changelog)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${generated}/${name}.gz
+                     COMMAND gzip -9n -c ${data}/${source} > ${generated}/${name}.gz
+                     DEPENDS ${data}/${source} VERBATIM)
+  list(APPEND compressed ${generated}/${name}.gz)
+endforeach()
+add_custom_target(tovrik_install_data ALL DEPENDS ${compressed})
+
+install(FILES ${data}/tovrik.desktop DESTINATION share/applications)
+install(FILES ${data}/icons/tovrik.svg DESTINATION share/icons/hicolor/scalable/apps)
+foreach(size 48x48 256x256)
+  install(FILES ${data}/icons/${size}/tovrik.png DESTINATION share/icons/hicolor/${size}/apps)
+endforeach()
+install(FILES ${generated}/tovrik.1.gz ${generated}/tovrik-render.1.gz DESTINATION share/man/man1)
+install(FILES ${data}/tovrik.xml DESTINATION share/xscreensaver/config)
+install(FILES ${generated}/${TOVRIK_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
+# A package whose version has no Debian revision is a native one: its changelog
+# is changelog.gz.
+install(FILES ${data}/copyright DESTINATION share/doc/tovrik)
+install(FILES ${generated}/changelog.gz DESTINATION share/doc/tovrik)
+
+# The installed programs resolve all their symbols at start-up, so that the
+# relocations can be made read-only.
+foreach(program tovrik tovrik-render)
+  target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tovrik)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver of coloured circles that bounce over a black screen")
+# The package's long description, wrapped for an 80-column terminal.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Coloured circles move over a black screen, bounce off its edges exactly and"
+       "change colour by one of 26 colour schemes. They move one by one or as rigid"
+       "figures (one or two lines, squares or rings of circles), optionally inside a"
+       "frame of coloured bands, optionally as multi-coloured pies that rotate."
+       ""
+       "The settings dialog is in Russian. The package has a menu entry for the"
+       "dialog, manual pages, the saver's entry for the settings program of"
+       "xscreensaver, and tovrik-render, which runs the animation without a display"
+       "and writes pictures of it.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tovriki authors <tovriki@users.noreply.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dialog sets its texts in DejaVu Sans.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Builds the Debian package (scripts/package.sh) and checks it: its file list
+# and that of `cmake --install`, its control fields, lintian, the validators of
+# the menu entry, the AppStream metadata and the manual pages, the saver host's
+# entry, the icons, and the programs unpacked with dpkg -x: --help and --version
+# without a display, and the menu entry's Exec line opening the dialog.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tests/e2e/lib.sh"
+
+"$root/scripts/package.sh" >/dev/null || { echo "FAILED: scripts/package.sh"; exit 1; }
+deb=$(ls "$root"/build/tovrik_*.deb)
+echo "package: $deb"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unpacked=$work/root
+dpkg-deb -x "$deb" "$unpacked"
+
+expected_files() {
+  cat <<'LIST'
+usr/bin/tovrik
+usr/bin/tovrik-render
+usr/share/applications/tovrik.desktop
+usr/share/doc/tovrik/changelog.gz
+usr/share/doc/tovrik/copyright
+usr/share/icons/hicolor/256x256/apps/tovrik.png
+usr/share/icons/hicolor/48x48/apps/tovrik.png
+usr/share/icons/hicolor/scalable/apps/tovrik.svg
+usr/share/man/man1/tovrik-render.1.gz
+usr/share/man/man1/tovrik.1.gz
+usr/share/metainfo/org.tovriki.tovrik.metainfo.xml
+usr/share/xscreensaver/config/tovrik.xml
+LIST
+}
+files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
+
+check "the package holds exactly the expected files" \
+  diff <(expected_files | LC_ALL=C sort) <(files_under "$unpacked")
+check "cmake --install gives the same files" bash -c '
+  cmake --install "$1/build" --prefix "$2/usr" >/dev/null && diff <(cd "$3" && find . | sort) <(cd "$2" && find . | sort)
+' _ "$root" "$work/installed" "$unpacked"
+
+wrong_modes() { # programs not 0755, other files not 0644, folders not 0755
+  (cd "$unpacked" && find ./usr/bin -type f ! -perm 0755 &&
+     find . -type f ! -path './usr/bin/*' ! -perm 0644 && find . -type d ! -perm 0755)
+}
+check "files and folders have the usual modes" bash -c '[ -z "$1" ] || { echo "$1"; false; }' _ "$(wrong_modes)"
+check "the programs are stripped" bash -c \
+  'file "$1"/usr/bin/* | grep -c ", stripped" | grep -qx 2' _ "$unpacked"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+version=$(field Version)
+depends=$(field Depends)
+check "it depends on the dialog's font" grep -q 'fonts-dejavu-core' <<<"$depends"
+check "its library dependencies come from the programs" grep -q 'libqt6widgets6 (>=' <<<"$depends"
+check "section and priority are set" test "$(field Section)/$(field Priority)" = x11/optional
+check "the file name carries version and architecture" \
+  test "$(basename "$deb")" = "tovrik_${version}_$(field Architecture).deb"
+
+lintian_out=$(lintian --color never "$deb" 2>&1 | grep -v 'running with root privileges')
+[ -n "$lintian_out" ] && echo "lintian:" && sed 's/^/  /' <<<"$lintian_out"
+check "lintian reports no error" bash -c '! grep -q "^E: " <<<"$1"' _ "$lintian_out"
+
+share=$unpacked/usr/share
+quiet() { # quiet COMMAND...: succeeds and prints nothing at all
+  local out
+  out=$("$@" 2>&1) || { echo "  status $? from $*"; echo "$out"; return 1; }
+  [ -z "$out" ] || { echo "$out"; return 1; }
+}
+check "desktop-file-validate passes the menu entry" quiet desktop-file-validate "$share/applications/tovrik.desktop"
+check "appstreamcli validates the metadata" \
+  appstreamcli validate --no-net --pedantic "$share/metainfo/org.tovriki.tovrik.metainfo.xml"
+for page in tovrik tovrik-render; do
+  gz=$share/man/man1/$page.1.gz
+  check "$page.1: groff -ww -man -z says nothing" quiet bash -c 'zcat "$1" | groff -ww -man -z' _ "$gz"
+  check "$page.1: man --warnings says nothing" \
+    quiet bash -c 'LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$1" >/dev/null' _ "$gz"
+done
+
+saver_entry() { xmllint --xpath "$1" "$share/xscreensaver/config/tovrik.xml" 2>/dev/null; }
+check "the saver host's entry is well-formed" xmllint --noout "$share/xscreensaver/config/tovrik.xml"
+check "it names the saver tovrik, labelled Товрики" test \
+  "$(saver_entry 'string(/screensaver/@name)')/$(saver_entry 'string(/screensaver/@_label)')" = "tovrik/Товрики"
+check "the host runs it as 'tovrik /s'" test \
+  "$(saver_entry 'string(/screensaver/@name)') $(saver_entry 'string(/screensaver/command/@arg)')" = "tovrik /s"
+check "it has a description" test -n "$(saver_entry 'normalize-space(/screensaver/_description)')"
+
+for size in 48 256; do
+  check "the ${size}-pixel icon is ${size}x${size}" test \
+    "$(identify -format '%wx%h' "$share/icons/hicolor/${size}x${size}/apps/tovrik.png")" = "${size}x${size}"
+done
+
+# The unpacked programs take the system's Qt libraries.
+nothing_written() { [ -z "$(ls -A "$XDG_CONFIG_HOME")" ]; }
+fresh_config
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik" --help)
+check "tovrik --help runs from the unpacked package without a display" test $? -eq 0
+check "it prints the usage" grep -q '^Usage: tovrik' <<<"$help"
+check "tovrik --version prints the package's version" \
+  test "$(env -u DISPLAY "$unpacked/usr/bin/tovrik" --version)" = "tovrik $version"
+check "neither writes a settings file" nothing_written
+check "tovrik-render --help runs from there" \
+  bash -c '"$1" --help | grep -q "^Usage: tovrik-render"' _ "$unpacked/usr/bin/tovrik-render"
+rm -rf "$XDG_CONFIG_HOME"
+
+# The menu entry's Exec line under Xvfb, with the unpacked program.
+echo "--- menu entry under Xvfb"
+check "the unpacked menu entry opens the dialog" \
+  bash "$root/tests/e2e/test_desktop_entry.sh" "$unpacked/usr/bin/tovrik" "" "$unpacked/usr"
+finish
