@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   if (mode == "check") {
     bool is[2] = {true, true};
     for (const char* key : kKeys)
-      for (int set = 0; set < 2; ++set) is[set] = is[set] && store.read("p", key) == valueOf(key, set);
+      for (int set = 0; set < 2; ++set)
+        is[set] = is[set] && store.read("p", key) == valueOf(key, set);
     if (is[0] || is[1]) {
       std::printf("%d\n", is[0] ? 0 : 1);
       return 0;

@@ -34,7 +34,10 @@ void writeTwentyFourKeys(SettingsStore& store) {
 }
 
 std::string describe(const struct stat& st) {
-  return S_ISFIFO(st.st_mode) ? "fifo" : S_ISDIR(st.st_mode) ? "dir" : S_ISLNK(st.st_mode) ? "link" : "other";
+  return S_ISFIFO(st.st_mode)  ? "fifo"
+         : S_ISDIR(st.st_mode) ? "dir"
+         : S_ISLNK(st.st_mode) ? "link"
+                               : "other";
 }
 
 struct Unusual {
@@ -80,13 +83,14 @@ TEST_P(UnusualStoreFile, CommitFailsInRussianAndLeavesItAlone) {
   EXPECT_EQ(after.st_mode, before.st_mode) << describe(after);
   EXPECT_EQ(after.st_ino, before.st_ino);
   // Nothing was made beside it, and a dangling link's target was not made.
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                       QDir::NoDotAndDotDot),
+  EXPECT_EQ(QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList{"tovrik.ini"});
 }
 
 const Unusual kUnusual[] = {
-    {"NamedPipe", [](const QString& f) { ASSERT_EQ(::mkfifo(f.toLocal8Bit().constData(), 0600), 0); }},
+    {"NamedPipe",
+     [](const QString& f) { ASSERT_EQ(::mkfifo(f.toLocal8Bit().constData(), 0600), 0); }},
     {"Folder", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); }},
     {"DanglingLink",
      [](const QString& f) { ASSERT_TRUE(QFile::link(QFileInfo(f).absolutePath() + "/gone", f)); }},
@@ -158,8 +162,8 @@ TEST(StoreLeftovers, OnlyTheCommitsTemporaryNamesAreRemoved) {
   put(at("tovrik.ini.qwerty/tovrik.ini.lock"), "1\n");
   put(at("tovrik.ini.qwerty/tovrik.ini.ZZZZZZ"), "");
   // Names that are not the commit's, and a folder with a stranger in it.
-  const char* kept[] = {"tovrik.ini.bak", "tovrik.ini.AbCdE1", "tovrik.ini.AbCdEfg", "other.ini.AbCdEf",
-                        "tovrik.ini.lock", "tovrik.iniXAbCdEf"};
+  const char* kept[] = {"tovrik.ini.bak",   "tovrik.ini.AbCdE1", "tovrik.ini.AbCdEfg",
+                        "other.ini.AbCdEf", "tovrik.ini.lock",   "tovrik.iniXAbCdEf"};
   for (const char* name : kept) put(at(name), "x");
   ASSERT_TRUE(QDir().mkdir(at("tovrik.ini.Strang")));
   put(at("tovrik.ini.Strang/notes.txt"), "mine");
@@ -170,8 +174,8 @@ TEST(StoreLeftovers, OnlyTheCommitsTemporaryNamesAreRemoved) {
   QStringList expected{"tovrik.ini", "tovrik.ini.Strang", "tovrik.ini.LinkEd"};
   for (const char* name : kept) expected << name;
   expected.sort();
-  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                   QDir::Name),
+  EXPECT_EQ(QDir(folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
             expected);
   EXPECT_TRUE(QFile::exists(at("tovrik.ini.Strang/notes.txt")));
   EXPECT_EQ(store.read("p", "f"), "1");

@@ -1,9 +1,9 @@
 // The toolkit's own texts come in Russian once its translations are installed.
+#include "platform/qt/translations.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-
-#include "platform/qt/translations.h"
 
 namespace tovrik {
 namespace {

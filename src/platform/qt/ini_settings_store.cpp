@@ -51,24 +51,37 @@ Kind kindAt(const std::string& path) {
 // The kinds that are never opened, read or replaced, in the dialog's words.
 const char* notPlainWord(Kind k) {
   switch (k) {
-    case Kind::Folder: return "папка";
-    case Kind::Pipe: return "именованный канал";
-    case Kind::Device: return "устройство";
-    case Kind::Socket: return "сокет";
-    case Kind::DanglingLink: return "ссылка в никуда";
-    case Kind::Other: return "не обычный файл";
-    default: return nullptr;
+    case Kind::Folder:
+      return "папка";
+    case Kind::Pipe:
+      return "именованный канал";
+    case Kind::Device:
+      return "устройство";
+    case Kind::Socket:
+      return "сокет";
+    case Kind::DanglingLink:
+      return "ссылка в никуда";
+    case Kind::Other:
+      return "не обычный файл";
+    default:
+      return nullptr;
   }
 }
 
 const char* notPlainEnglish(Kind k) {
   switch (k) {
-    case Kind::Folder: return "a folder";
-    case Kind::Pipe: return "a named pipe";
-    case Kind::Device: return "a device";
-    case Kind::Socket: return "a socket";
-    case Kind::DanglingLink: return "a dangling link";
-    default: return "not a plain file";
+    case Kind::Folder:
+      return "a folder";
+    case Kind::Pipe:
+      return "a named pipe";
+    case Kind::Device:
+      return "a device";
+    case Kind::Socket:
+      return "a socket";
+    case Kind::DanglingLink:
+      return "a dangling link";
+    default:
+      return "not a plain file";
   }
 }
 
@@ -113,8 +126,7 @@ bool IniSettingsStore::readable() {
   if (!warned_) {
     warned_ = true;
     if (k == Kind::Oversized)
-      std::fprintf(stderr, "tovrik: %s is larger than 1 MiB; read as no settings\n",
-                   path_.c_str());
+      std::fprintf(stderr, "tovrik: %s is larger than 1 MiB; read as no settings\n", path_.c_str());
     else
       std::fprintf(stderr, "tovrik: %s is %s; read as no settings\n", path_.c_str(),
                    notPlainEnglish(k));
@@ -200,8 +212,8 @@ int IniSettingsStore::removeLeftovers() const {
   const QString lock = info.fileName() + QStringLiteral(".lock");
   QDir folder(info.absolutePath());
   int removed = 0;
-  const auto entries =
-      folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const auto entries = folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot);
   for (const QFileInfo& e : entries) {
     if (!ours.match(e.fileName()).hasMatch() || e.isSymLink()) continue;
     if (e.isFile()) {
@@ -210,8 +222,8 @@ int IniSettingsStore::removeLeftovers() const {
       // A working folder of a commit holds the copy, its lock and the copy's
       // own temporary files; a folder with anything else is not ours.
       QDir work(e.absoluteFilePath());
-      const auto inside = work.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                             QDir::NoDotAndDotDot);
+      const auto inside =
+          work.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
       bool onlyOurs = true;
       for (const QFileInfo& f : inside)
         onlyOurs = onlyOurs && f.isFile() && !f.isSymLink() &&
