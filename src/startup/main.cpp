@@ -13,6 +13,8 @@
 #include "platform/qt/ini_settings_store.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/qt/qt_time.h"
+#include "platform/qt/signals.h"
+#include "platform/qt/translations.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/screen.h"
 #include "startup/command_switch.h"
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   const std::string sw = FormSwitch(commandLine);
   if (sw != "/s" && sw != "/c" && sw != "  ") return 0;
 
+  restoreEndingSignals();
   installFatalErrorHandler();
   if (!displayNamed()) {
     std::fprintf(stderr, "tovrik: no display could be opened\n");
@@ -41,12 +44,14 @@ int main(int argc, char** argv) {
   if (sw == "/s") useLightEventLoop();
   if (x11Saver) useOffscreenToolkit();
   GuiApplication app(argc, argv);
+  installRussianTranslations();
 
   QtClock clock;
   QtEventLoop events(clock);
   ClockChance chance(clock);
   QtSurface surface(x11Saver ? QtSurface::Target::X11 : QtSurface::Target::Toolkit);
   IniSettingsStore store;
+  store.removeLeftovers();
   Form3 form3;
   Form1 form1(AnimationServices{surface, clock, chance, events, form3, [] { endProgramNow(); }});
   Form2 form2(Form2Services{form1, form3, store, [] { return ui::desktopScreen(); },

@@ -125,6 +125,7 @@ TEST_F(IniStore, FileWithLinesQSettingsSkipsStillSaves) {
 struct Failure {
   const char* name;
   bool needsNonRoot;  // permissions do not stop the superuser
+  const char* reason;  // what the error says, in Russian
   // Prepares the failure for the store file `file` in folder `folder`; the
   // returned function undoes it.
   std::function<std::function<void()>(const QString& folder, const QString& file)> arrange;
@@ -150,9 +151,10 @@ TEST_P(IniStoreFailure, KeepsTheOldFileAndSaysWhy) {
   const bool saved = store.commit(error);
   undo();
   EXPECT_FALSE(saved);
-  EXPECT_FALSE(error.empty());
+  EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   EXPECT_EQ(contents(file), old);
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"tovrik.ini"});
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"tovrik.ini"});
   // The dropped writes are not carried into the next commit.
   std::string again;
   ASSERT_TRUE(store.commit(again)) << again;
@@ -161,14 +163,14 @@ TEST_P(IniStoreFailure, KeepsTheOldFileAndSaysWhy) {
 }
 
 const Failure kFailures[] = {
-    {"ReadOnlyFile", true,
+    {"ReadOnlyFile", true, "файл недоступен для записи",
      [](const QString&, const QString& file) {
        QFile::setPermissions(file, QFileDevice::ReadOwner);
        return std::function<void()>([file] {
          QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
        });
      }},
-    {"ReadOnlyFolder", true,
+    {"ReadOnlyFolder", true, "папка недоступна для записи",
      [](const QString& folder, const QString&) {
        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
        return std::function<void()>([folder] {
@@ -176,7 +178,7 @@ const Failure kFailures[] = {
              folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
        });
      }},
-    {"NoRoomForTheNewFile", false,
+    {"NoRoomForTheNewFile", false, "не удалось записать данные",
      [](const QString&, const QString&) {
        // Files may grow to 64 bytes only: the old file fits, the new one not.
        std::signal(SIGXFSZ, SIG_IGN);
@@ -193,7 +195,7 @@ const Failure kFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Commit, IniStoreFailure, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace tovrik

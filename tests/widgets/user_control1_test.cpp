@@ -498,5 +498,24 @@ TEST(UserControl1, KeepsItsFixedSizeWhenTheHostResizesIt) {
   window.hide();
 }
 
+// A panel made in a shown window gets its first resize as it is shown, from
+// inside the toolkit's constructor; the spin box's resize handler must not run
+// on parts that do not exist yet.
+TEST(UserControl1, MadeInAShownWindowWorksAndKeepsItsSize) {
+  ui::DialogWindow window;
+  window.setClientSize(3000, 3000);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.widget()));
+  UserControl1 c(window, 120, 240);
+  c.setMax(50);
+  c.setValue(7);
+  EXPECT_TRUE(c.panel().widget()->isVisible());
+  EXPECT_EQ(c.Text1().text(), "7");
+  EXPECT_EQ(c.VScroll1().position(), 43);
+  c.panel().setGeometry({120, 240, 1500, 600});
+  EXPECT_EQ(c.panel().widget()->size(), QSize(ui::twipsToPixels(750), ui::twipsToPixels(285)));
+  window.hide();
+}
+
 }  // namespace
 }  // namespace tovrik

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include "platform/ui/taskbar_state.h"
 
 namespace tovrik::ui {
 
@@ -19,8 +22,17 @@ class WindowWidget final : public QWidget {
  public:
   std::function<void()> onCloseRequest;
   std::function<void()> onHidden;
+  // Runs when the window may have got (or changed) its frame.
+  std::function<void()> onPlaced;
 
  protected:
+  bool event(QEvent* e) override {
+    const bool handled = QWidget::event(e);
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Show || e->type() == QEvent::Resize) &&
+        onPlaced)
+      onPlaced();
+    return handled;
+  }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     if (onCloseRequest) onCloseRequest();
@@ -58,17 +70,47 @@ struct DialogWindow::Impl {
     if (wasVisible) w->show();
   }
 
-  void centre() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    // The client area is centred; the frame, whose size may be known only
-    // later, goes around it.
-    const QRect area = screen->geometry();
-    const QSize size = w->size();
-    w->setGeometry(QRect(QPoint(area.left() + (area.width() - size.width()) / 2,
-                                area.top() + (area.height() - size.height()) / 2),
-                         size));
+  // The frame around the client area as the window manager drew it; none
+  // before it has framed the window.
+  QMargins frameMargins() {
+    const QMargins now = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    // Between showings the toolkit forgets the frame; the last one known stands in.
+    if (!now.isNull()) lastFrame = now;
+    return lastFrame;
   }
+  QMargins lastFrame;
+
+  // Centres the whole window, frame included. The frame's size is known only
+  // once the window manager has framed the shown window, and a window shown
+  // again may come up a little off, so after each showing the window is
+  // centred again until its frame is where it belongs (a few tries at most; a
+  // move by the user afterwards stays).
+  QPoint centredFramePosition() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect();
+    const QSize frame = w->size().grownBy(frameMargins());
+    return {area.left() + (area.width() - frame.width()) / 2,
+            area.top() + (area.height() - frame.height()) / 2};
+  }
+  void centre() {
+    // A top-level widget's position is that of its frame.
+    w->move(centredFramePosition());
+  }
+  void startPlacing() {
+    centre();
+    placingTries = 4;
+  }
+  void keepPlacing() {
+    if (placingTries <= 0 || !w->isVisible() || !w->windowHandle()) return;
+    const bool framed = !frameMargins().isNull();
+    if (w->windowHandle()->framePosition() != centredFramePosition()) {
+      --placingTries;
+      centre();
+    } else if (framed) {
+      placingTries = 0;
+    }
+  }
+  int placingTries = 0;
 };
 
 DialogWindow::DialogWindow() : d_(std::make_unique<Impl>()) {
@@ -79,6 +121,7 @@ DialogWindow::DialogWindow() : d_(std::make_unique<Impl>()) {
   d_->w->onHidden = [this] {
     if (d_->modalLoop) d_->modalLoop->quit();
   };
+  d_->w->onPlaced = [this] { d_->keepPlacing(); };
 }
 
 DialogWindow::~DialogWindow() {
@@ -103,7 +146,10 @@ void DialogWindow::setCloseBox(bool on) {
 }
 
 void DialogWindow::show() {
-  if (!d_->w->isVisible()) d_->centre();
+  if (!d_->w->isVisible()) {
+    d_->startPlacing();
+    keepOutOfTaskbar(d_->w);
+  }
   // The first of the tab order holds the focus, unless another control has it.
   if (!d_->w->focusWidget() && d_->firstInTabOrder) d_->firstInTabOrder->setFocus();
   d_->w->show();

@@ -15,21 +15,25 @@ std::string Frame::caption() const {
 }
 
 namespace {
+// The panel's widget reports its resizes to the panel's handler once the panel
+// is complete: in a window that is already shown, the first resize arrives as
+// the widget is shown, from inside the base constructor, before the handler
+// exists.
 class PanelWidget final : public QWidget {
  public:
-  PanelWidget(QWidget* parent, Panel& owner) : QWidget(parent), owner_(owner) {}
+  explicit PanelWidget(QWidget* parent) : QWidget(parent) {}
+  const std::function<void()>* onResize = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (owner_.onResize) owner_.onResize();
+    if (onResize && *onResize) (*onResize)();
   }
-
- private:
-  Panel& owner_;
 };
 }  // namespace
 
-Panel::Panel(Container& parent, Geometry g) : Control(new PanelWidget(parent.widget(), *this), g) {}
+Panel::Panel(Container& parent, Geometry g) : Control(new PanelWidget(parent.widget()), g) {
+  static_cast<PanelWidget*>(w_)->onResize = &onResize;
+}
 
 }  // namespace tovrik::ui

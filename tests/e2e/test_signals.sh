@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# SIGTERM, SIGINT and SIGHUP end the saver and the dialog at once and save
+# nothing, also when the starting process left them ignored; a save loop killed
+# by SIGTERM over and over always leaves the old or the new 24 keys, and what
+# an interrupted save left is gone after the next start.
+set -u
+TOVRIK=$1
+SAVE_LOOP=$3
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/dialog_lib.sh"
+trap cleanup EXIT
+
+open_display_with_wm
+
+# A store holding settings other than the first-run ones.
+stored_settings() {
+  fresh_store
+  mkdir -p "$XDG_CONFIG_HOME/tovrik"
+  printf '[p]\nf=1\nc=%s\nu11=" 33"\n' 'Линия' >"$(ini_file)"
+  cp "$(ini_file)" "$XDG_CONFIG_HOME/before"
+}
+store_unchanged() { cmp -s "$(ini_file)" "$XDG_CONFIG_HOME/before" || { echo "  store changed"; return 1; }; }
+
+# ends_by SIGNAL: the program ends within a second, killed by that signal.
+ends_by() {
+  kill "-$1" "$APP"
+  wait_gone "$APP" 1 || { echo "  still running a second after SIG$1"; kill -KILL "$APP"; APP=; return 1; }
+  wait "$APP"
+  local status=$?
+  APP=
+  [ "$status" -eq $((128 + $(kill -l "$1"))) ] || { echo "  status $status"; return 1; }
+}
+
+saver_window() {
+  timeout 10 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1 ||
+    { echo "  no saver window"; return 1; }
+}
+
+for sig in TERM INT HUP; do
+  stored_settings
+  "$TOVRIK" /s &
+  APP=$!
+  check "'/s' shows its window" saver_window
+  sleep 0.5
+  check "SIG$sig ends '/s' at once" ends_by "$sig"
+  check "the store is unchanged after SIG$sig to '/s'" store_unchanged
+
+  stored_settings
+  check "the dialog opens" start_dialog
+  circles_box
+  type_into_focused 77
+  xdotool key Tab
+  check "SIG$sig ends the dialog at once" ends_by "$sig"
+  check "the store is unchanged after SIG$sig to the dialog" store_unchanged
+done
+
+# Started with the ending signals ignored, as a host may leave them.
+stored_settings
+(trap '' TERM INT HUP; exec "$TOVRIK" /s) &
+APP=$!
+check "'/s' started with SIGTERM ignored shows its window" saver_window
+check "SIGTERM still ends it at once" ends_by TERM
+stored_settings
+(trap '' TERM INT HUP; exec "$TOVRIK") &
+APP=$!
+DIALOG=$(find_window "$DIALOG_NAME")
+check "the dialog started with SIGHUP ignored opens" test -n "$DIALOG"
+check "SIGHUP still ends it at once" ends_by HUP
+
+# The save loop under SIGTERM.
+fresh_store
+store="$XDG_CONFIG_HOME/tovrik/tovrik.ini"
+mkdir -p "$(dirname "$store")"
+# The first run saves at least once before the signal, so that every later
+# run finds a whole set to start from.
+"$SAVE_LOOP" "$store" save >/dev/null &
+sleep 0.3
+kill -TERM $!
+wait $! 2>/dev/null
+mixtures=0 leftovers=0 runs=60
+for n in $(seq $runs); do
+  "$SAVE_LOOP" "$store" save >"$XDG_CONFIG_HOME/out" 2>&1 &
+  pid=$!
+  sleep "0.$((RANDOM % 20 + 5))"
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null
+  removed=$(awk '/^removed/ {print $2}' "$XDG_CONFIG_HOME/out")
+  leftovers=$((leftovers + ${removed:-0}))
+  if ! now=$("$SAVE_LOOP" "$store" check); then
+    mixtures=$((mixtures + 1))
+    echo "  run $n left:"; printf '%s\n' "$now" | head -5
+  fi
+done
+echo "  $runs runs; leftovers of interrupted saves removed at the next start: $leftovers"
+check "after every SIGTERM the store holds one whole set of 24 keys" test "$mixtures" -eq 0
+"$SAVE_LOOP" "$store" clean >/dev/null
+check "after the next start only the store file is left in its folder" \
+  test "$(ls -A "$(dirname "$store")")" = "tovrik.ini"
+finish

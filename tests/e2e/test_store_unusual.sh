@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Unusual things at the settings file's path: a named pipe, a folder, a
+# dangling link, a 20 MB file of junk. "/s" shows its window within a second
+# (and stays small), a key ends it; "OK" in the dialog shows the failure
+# message and leaves the thing as it was, or replaces the oversized file with
+# the 24 keys.
+set -u
+TOVRIK=$1
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/dialog_lib.sh"
+trap cleanup EXIT
+
+open_display_with_wm
+
+now_ms() { date +%s%3N; }
+
+# make_kind KIND: puts a KIND at the settings file's path of a fresh store.
+make_kind() {
+  fresh_store
+  local file
+  file=$(ini_file)
+  mkdir -p "$(dirname "$file")"
+  case $1 in
+    pipe) mkfifo "$file" ;;
+    folder) mkdir "$file" ;;
+    dangling) ln -s "$XDG_CONFIG_HOME/tovrik/gone.ini" "$file" ;;
+    junk) { printf '[p]\nf=1\nu11=" 200"\n'; head -c $((20 * 1024 * 1024)) /dev/urandom; } >"$file" ;;
+  esac
+  KIND_BEFORE=$(stat -c '%F %i' "$file")
+}
+kind_unchanged() {
+  [ "$(stat -c '%F %i' "$(ini_file)")" = "$KIND_BEFORE" ] || { echo "  now: $(stat -c '%F' "$(ini_file)")"; return 1; }
+  [ ! -e "$XDG_CONFIG_HOME/tovrik/gone.ini" ] || { echo "  the link's target was made"; return 1; }
+}
+
+# saver_within_a_second: starts "/s" and waits for its window, polling.
+saver_within_a_second() {
+  local start elapsed
+  start=$(now_ms)
+  "$TOVRIK" /s 2>"$XDG_CONFIG_HOME/stderr" &
+  APP=$!
+  SAVER=
+  while [ $(($(now_ms) - start)) -lt 5000 ]; do
+    SAVER=$(xdotool search --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+    [ -n "$SAVER" ] && break
+    sleep 0.02
+  done
+  elapsed=$(($(now_ms) - start))
+  echo "  window after $elapsed ms"
+  [ -n "$SAVER" ] && [ "$elapsed" -lt 1000 ]
+}
+
+one_warning_line() {
+  local lines
+  lines=$(wc -l <"$XDG_CONFIG_HOME/stderr")
+  [ "$lines" -eq 1 ] && grep -q '^tovrik: ' "$XDG_CONFIG_HOME/stderr" ||
+    { echo "  standard error:"; cat "$XDG_CONFIG_HOME/stderr"; return 1; }
+}
+
+# Peak resident memory of the program, in kB, below the limit.
+memory_below() {
+  local peak
+  peak=$(awk '/^VmHWM/ {print $2}' "/proc/$APP/status")
+  echo "  peak resident memory ${peak} kB"
+  [ -n "$peak" ] && [ "$peak" -lt $(($1 * 1024)) ]
+}
+
+key_ends_saver() {
+  xdotool key space
+  ended_ok
+}
+
+# The failure message: a window named just "Товрики" over the open dialog.
+failure_message_shown() {
+  local box
+  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Товрики$' 2>/dev/null | head -n 1)
+  [ -n "$box" ] || { echo "  no message"; return 1; }
+  timeout 5 xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Return
+  sleep 0.3
+  ! is_shown '^Товрики$' || { echo "  message still shown"; return 1; }
+}
+
+for kind in pipe folder dangling junk; do
+  make_kind $kind
+  check "$kind: '/s' shows its window within a second" saver_within_a_second
+  check "$kind: one warning line on standard error" one_warning_line
+  [ $kind = junk ] && check "$kind: under 64 MB of memory" memory_below 64
+  sleep 1
+  [ $kind = junk ] && check "$kind: still under 64 MB after a second of animation" memory_below 64
+  check "$kind: a key ends it" key_ends_saver
+  check "$kind: the dialog opens" start_dialog
+  click_ok
+  if [ $kind = junk ]; then
+    check "$kind: 'OK' saves and ends" ended_ok
+    check "$kind: the file now holds the 24 keys only" \
+      diff <(first_run_values) <(ini_group_p)
+    check "$kind: and nothing else" test "$(grep -c . "$(ini_file)")" -eq 25
+  else
+    check "$kind: 'OK' shows the failure message" failure_message_shown
+    check "$kind: the dialog stays open" still_running
+    check "$kind: the path is left as it was" kind_unchanged
+    click_cancel
+    check "$kind: 'Отмена' then ends it" ended_ok
+  fi
+done
+finish
