@@ -10,6 +10,7 @@
 #include "platform/chance.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"
+#include "reference/old_drawing_pass.h"
 
 namespace {
 
@@ -76,6 +77,36 @@ void BM_DrawingPass(benchmark::State& state, Parameters p) {
   benchmark::DoNotOptimize(machine.surface.pixels().data());
 }
 
+// The drawing pass of moving circles, before (every circle's whole square
+// XOR-copied twice) and after (the non-black runs, erase and redraw in one
+// sweep): each iteration draws, moves and presents, and every 11th turns the
+// pies by one colour as the rotation does every 110 ms.
+void DrawAndMove(benchmark::State& state, const Parameters& p, bool old) {
+  Machine machine(p);
+  Form1& form = prepared(machine).form;
+  long n = 0;
+  for (auto _ : state) {
+    if (old)
+      reference::OldDrawingPass(form, machine.surface);
+    else
+      form.DrawingPass();
+    machine.surface.present();
+    if (form.rotate != 0 && ++n % 11 == 0)
+      for (int i = 1; i <= form.kol; ++i)
+        form.m.nxt[i] = static_cast<std::uint8_t>(form.m.cur[i] + 1 >= 15 ? 0 : form.m.cur[i] + 1);
+    form.MovePass();
+  }
+  benchmark::DoNotOptimize(machine.surface.pixels().data());
+}
+
+void BM_DrawAndMoveOld(benchmark::State& state, Parameters p) {
+  DrawAndMove(state, p, true);
+}
+
+void BM_DrawAndMoveNew(benchmark::State& state, Parameters p) {
+  DrawAndMove(state, p, false);
+}
+
 void BM_MovePass(benchmark::State& state, Parameters p) {
   Machine machine(p);
   Form1& form = prepared(machine).form;
@@ -97,6 +128,12 @@ BENCHMARK_CAPTURE(BM_Frame, first_run, firstRun())->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(BM_Frame, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawingPass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawingPass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveOld, first_run, firstRun())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveNew, first_run, firstRun())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveOld, heavy_200_pies_r50, heavy())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveNew, heavy_200_pies_r50, heavy())
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Preparation, first_run, firstRun())->Unit(benchmark::kMillisecond);
