@@ -8,6 +8,7 @@
 #include "animation/form1.h"
 #include "animation/picker_view.h"
 #include "platform/chance.h"
+#include "platform/rect_join.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"
 #include "reference/old_drawing_pass.h"
@@ -107,6 +108,19 @@ void BM_DrawAndMoveNew(benchmark::State& state, Parameters p) {
   DrawAndMove(state, p, false);
 }
 
+// Joining the changed rectangles of a heavy frame as it reaches the screen.
+void BM_JoinChanged(benchmark::State& state, Parameters p) {
+  Machine machine(p);
+  Form1& form = prepared(machine).form;
+  form.MovePass();
+  form.DrawingPass();
+  machine.surface.present();
+  const std::vector<Rect> changed = machine.surface.lastPresented();
+  for (auto _ : state) benchmark::DoNotOptimize(joined(changed));
+  state.counters["rects_in"] = static_cast<double>(changed.size());
+  state.counters["rects_out"] = static_cast<double>(joined(changed).size());
+}
+
 void BM_MovePass(benchmark::State& state, Parameters p) {
   Machine machine(p);
   Form1& form = prepared(machine).form;
@@ -134,6 +148,7 @@ BENCHMARK_CAPTURE(BM_DrawAndMoveOld, heavy_200_pies_r50, heavy())
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAndMoveNew, heavy_200_pies_r50, heavy())
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JoinChanged, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Preparation, first_run, firstRun())->Unit(benchmark::kMillisecond);
