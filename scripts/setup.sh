@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev
   libbenchmark-dev fonts-dejavu-core xvfb xauth xdotool imagemagick x11-utils openbox
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev libxcb-damage0-dev)
 
 missing=()
 for p in "${packages[@]}"; do
