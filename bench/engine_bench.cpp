@@ -8,8 +8,10 @@
 #include "animation/form1.h"
 #include "animation/picker_view.h"
 #include "platform/chance.h"
+#include "platform/rect_join.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"
+#include "reference/old_drawing_pass.h"
 
 namespace {
 
@@ -76,6 +78,49 @@ void BM_DrawingPass(benchmark::State& state, Parameters p) {
   benchmark::DoNotOptimize(machine.surface.pixels().data());
 }
 
+// The drawing pass of moving circles, before (every circle's whole square
+// XOR-copied twice) and after (the non-black runs, erase and redraw in one
+// sweep): each iteration draws, moves and presents, and every 11th turns the
+// pies by one colour as the rotation does every 110 ms.
+void DrawAndMove(benchmark::State& state, const Parameters& p, bool old) {
+  Machine machine(p);
+  Form1& form = prepared(machine).form;
+  long n = 0;
+  for (auto _ : state) {
+    if (old)
+      reference::OldDrawingPass(form, machine.surface);
+    else
+      form.DrawingPass();
+    machine.surface.present();
+    if (form.rotate != 0 && ++n % 11 == 0)
+      for (int i = 1; i <= form.kol; ++i)
+        form.m.nxt[i] = static_cast<std::uint8_t>(form.m.cur[i] + 1 >= 15 ? 0 : form.m.cur[i] + 1);
+    form.MovePass();
+  }
+  benchmark::DoNotOptimize(machine.surface.pixels().data());
+}
+
+void BM_DrawAndMoveOld(benchmark::State& state, Parameters p) {
+  DrawAndMove(state, p, true);
+}
+
+void BM_DrawAndMoveNew(benchmark::State& state, Parameters p) {
+  DrawAndMove(state, p, false);
+}
+
+// Joining the changed rectangles of a heavy frame as it reaches the screen.
+void BM_JoinChanged(benchmark::State& state, Parameters p) {
+  Machine machine(p);
+  Form1& form = prepared(machine).form;
+  form.MovePass();
+  form.DrawingPass();
+  machine.surface.present();
+  const std::vector<Rect> changed = machine.surface.lastPresented();
+  for (auto _ : state) benchmark::DoNotOptimize(joined(changed));
+  state.counters["rects_in"] = static_cast<double>(changed.size());
+  state.counters["rects_out"] = static_cast<double>(joined(changed).size());
+}
+
 void BM_MovePass(benchmark::State& state, Parameters p) {
   Machine machine(p);
   Form1& form = prepared(machine).form;
@@ -97,6 +142,13 @@ BENCHMARK_CAPTURE(BM_Frame, first_run, firstRun())->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(BM_Frame, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawingPass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawingPass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveOld, first_run, firstRun())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveNew, first_run, firstRun())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveOld, heavy_200_pies_r50, heavy())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveNew, heavy_200_pies_r50, heavy())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JoinChanged, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Preparation, first_run, firstRun())->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include "animation/animation_services.h"
 #include "animation/parameters.h"
 #include "platform/pixel_image.h"
+#include "platform/row_spans.h"
 
 namespace tovrik {
 
@@ -77,11 +78,14 @@ class Form1 : public Parameters {
   ModuleState m;
   RunState z;
   std::array<PixelImage, 15> Picture1;
+  // The non-black runs of each circle image, taken when the images are drawn.
+  std::array<RowSpans, 15> Spans1;
 
   // --- Routines of the run (each group in its own file) ---------------------
   // Preparation (steps before the layout) and the circle images.
   void Prepare();
   void DrawCircleImages();
+  void DrawCircleImage(int k);
   // Layout loop and the bodies of the four arrangements.
   void Layout();
   static std::int16_t SignNz(std::int16_t n);

@@ -77,24 +77,32 @@ void Form1::RunFrameLoop() {
 
 void Form1::DrawingPass() {
   Surface& s = svc_.surface;
-  auto image = [this](std::uint8_t colour) -> const PixelImage& {
-    return Picture1[std::min<int>(colour, 14)];
+  auto k = [](std::uint8_t colour) { return std::min<int>(colour, 14); };
+  // XOR copies go over the images' non-black runs only: XOR with black changes
+  // nothing. A circle's erase and its redraw share one sweep over their rows.
+  auto draw = [&](int image, int x, int y) {
+    s.xorSpans(Picture1[image], Spans1[image], x - size, y - size);
   };
   const int count = std::min<int>(kol, kMaxCircles);
   for (int i = 1; i <= count; ++i) {
-    if (z.drawn != 0) s.xorCopy(image(m.cur[i]), z.ox[i] - size, z.oy[i] - size);
+    const int erased = k(m.cur[i]);
     SchemeColour(i);
     const bool fullX = std::abs(z.vx[i]) == ddx, fullY = std::abs(z.vy[i]) == ddy;
     if (fullX && fullY) m.cur[i] = m.nxt[i];
-    s.xorCopy(image(m.cur[i]), z.x[i] - size, z.y[i] - size);
+    const int drawn = k(m.cur[i]);
+    if (z.drawn != 0)
+      s.xorSpansPair(Picture1[erased], Spans1[erased], z.ox[i] - size, z.oy[i] - size,
+                     Picture1[drawn], Spans1[drawn], z.x[i] - size, z.y[i] - size);
+    else
+      draw(drawn, z.x[i], z.y[i]);
     if (std::abs(z.vx[i]) < ddx || std::abs(z.vy[i]) < ddy) {
       // The last step was cut at an edge: the circle was shown touching it; now
       // it moves on by the remainder in its new colour and takes full steps again.
-      s.xorCopy(image(m.cur[i]), z.x[i] - size, z.y[i] - size);
+      draw(drawn, z.x[i], z.y[i]);
       z.x[i] = Add(z.x[i], z.sx[i]);
       z.y[i] = Add(z.y[i], z.sy[i]);
       m.cur[i] = m.nxt[i];
-      s.xorCopy(image(m.cur[i]), z.x[i] - size, z.y[i] - size);
+      draw(k(m.cur[i]), z.x[i], z.y[i]);
       if (z.sx[i] != 0) z.vx[i] = static_cast<std::int16_t>(Sign(z.sx[i]) * ddx);
       if (z.sy[i] != 0) z.vy[i] = static_cast<std::int16_t>(Sign(z.sy[i]) * ddy);
     }

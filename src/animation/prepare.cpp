@@ -90,64 +90,70 @@ void Form1::Prepare() {
 }
 
 void Form1::DrawCircleImages() {
-  const int s = size;
   for (int k = 0; k <= 14; ++k) {
-    PixelImage& image = Picture1[k];
-    image.resize(2 * s + 1, 2 * s + 1, kBlack);
-    Canvas c(image);
+    DrawCircleImage(k);
+    Spans1[k] = RowSpans(Picture1[k]);
+  }
+}
+
+// Circle image k (colour k, or pie k of the rotation).
+void Form1::DrawCircleImage(int k) {
+  const int s = size;
+  PixelImage& image = Picture1[k];
+  image.resize(2 * s + 1, 2 * s + 1, kBlack);
+  Canvas c(image);
+  c.fillSolid = false;
+
+  if (rotate == 0) {
+    // Two outlines bound a ring fw pixels thick that the flood fill paints; the
+    // last circle covers what the fill missed next to the outer outline. A
+    // solid first circle is already the whole disc.
+    const Pixel colour = kPalette[k + 1];
+    if (fill != 0) {
+      c.fillSolid = true;
+      c.fillColour = colour;
+    }
+    c.circle(s, s, s, colour);
+    c.circle(s, s, s - fw, colour);
+    c.fillSolid = true;
+    c.fillColour = colour;
+    c.floodFill(1, s, colour);
     c.fillSolid = false;
+    c.circle(s, s, s - 1, colour);
+    return;
+  }
 
-    if (rotate == 0) {
-      // Two outlines bound a ring fw pixels thick that the flood fill paints; the
-      // last circle covers what the fill missed next to the outer outline. A
-      // solid first circle is already the whole disc.
-      const Pixel colour = kPalette[k + 1];
-      if (fill != 0) {
-        c.fillSolid = true;
-        c.fillColour = colour;
-      }
-      c.circle(s, s, s, colour);
-      c.circle(s, s, s - fw, colour);
-      c.fillSolid = true;
-      c.fillColour = colour;
-      c.floodFill(1, s, colour);
-      c.fillSolid = false;
-      c.circle(s, s, s - 1, colour);
-      continue;
-    }
+  // A pie of 15 sectors of 24 degrees; sector d of image k has palette entry
+  // ((d + k - 1) mod 15) + 1, so the images in turn rotate the pie clockwise.
+  for (int d = 1; d <= 15; ++d) {
+    int e = d + k;
+    if (e > 15) e -= 15;
+    const Pixel colour = kPalette[e];
+    const float a0 = static_cast<float>(2 * d - 2) * m.pi / 15.0f;
+    const float a1 = a0 + 2.0f * m.pi / 15.0f;
+    const double da0 = a0, da1 = a1;
 
-    // A pie of 15 sectors of 24 degrees; sector d of image k has palette entry
-    // ((d + k - 1) mod 15) + 1, so the images in turn rotate the pie clockwise.
-    for (int d = 1; d <= 15; ++d) {
-      int e = d + k;
-      if (e > 15) e -= 15;
-      const Pixel colour = kPalette[e];
-      const float a0 = static_cast<float>(2 * d - 2) * m.pi / 15.0f;
-      const float a1 = a0 + 2.0f * m.pi / 15.0f;
-      const double da0 = a0, da1 = a1;
+    c.fillSolid = false;
+    c.arc(s, s, s, da0, da1, colour);
+    c.line(s, s, s * std::cos(da0), -s * std::sin(da0), colour);
+    c.line(s, s, s * std::cos(da1), -s * std::sin(da1), colour);
+    // Rim pixels at both ends of the arc close the sector's outline.
+    const double step = s > 0 ? 1.0 / s : 0.0;
+    for (const double t : {da0, da0 + step, da1, da1 - step})
+      c.pset(s + s * std::cos(t), s - s * std::sin(t), colour);
 
-      c.fillSolid = false;
-      c.arc(s, s, s, da0, da1, colour);
-      c.line(s, s, s * std::cos(da0), -s * std::sin(da0), colour);
-      c.line(s, s, s * std::cos(da1), -s * std::sin(da1), colour);
-      // Rim pixels at both ends of the arc close the sector's outline.
-      const double step = s > 0 ? 1.0 / s : 0.0;
-      for (const double t : {da0, da0 + step, da1, da1 - step})
-        c.pset(s + s * std::cos(t), s - s * std::sin(t), colour);
-
-      c.fillSolid = true;
-      c.fillColour = colour;
-      const float mid = a0 + 2.0f * m.pi / 30.0f;
-      const double inside = s - 2;
-      c.floodFill(static_cast<int>(std::nearbyint(s + inside * std::cos(static_cast<double>(mid)))),
-                  static_cast<int>(std::nearbyint(s - inside * std::sin(static_cast<double>(mid)))),
-                  colour);
-    }
-    if (fill == 0) {
-      // Still solid: blackens the centre and leaves a ring of sectors.
-      c.fillColour = kBlack;
-      c.circle(s, s, s - fw, kBlack);
-    }
+    c.fillSolid = true;
+    c.fillColour = colour;
+    const float mid = a0 + 2.0f * m.pi / 30.0f;
+    const double inside = s - 2;
+    c.floodFill(static_cast<int>(std::nearbyint(s + inside * std::cos(static_cast<double>(mid)))),
+                static_cast<int>(std::nearbyint(s - inside * std::sin(static_cast<double>(mid)))),
+                colour);
+  }
+  if (fill == 0) {
+    // Still solid: blackens the centre and leaves a ring of sectors.
+    c.fillColour = kBlack;
+    c.circle(s, s, s - fw, kBlack);
   }
 }
 

@@ -21,6 +21,10 @@ void xorRow(Pixel* __restrict dst, const Pixel* __restrict from, int n) {
 }
 }  // namespace
 
+void xorPixels(Pixel* dst, const Pixel* from, int n) {
+  xorRow(dst, from, n);
+}
+
 template <typename T>
 T* PixelAllocator<T>::allocate(std::size_t n) {
   const std::size_t bytes = n * sizeof(T);

@@ -42,6 +42,9 @@ struct PixelAllocator {
   friend bool operator==(const PixelAllocator&, const PixelAllocator&) = default;
 };
 
+// Each of n target pixels becomes target XOR source in its colour bits.
+void xorPixels(Pixel* dst, const Pixel* from, int n);
+
 class PixelImage {
  public:
   PixelImage() = default;

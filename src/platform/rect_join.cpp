@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace tovrik {
 
 namespace {
+
+// Newest open rectangles a rectangle is tried against.
+constexpr std::size_t kCandidates = 8;
 
 bool touch(const Rect& a, const Rect& b) {
   return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
@@ -17,21 +21,59 @@ Rect unite(const Rect& a, const Rect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+std::int64_t area(const Rect& r) {
+  return r.empty() ? 0 : std::int64_t{r.w} * r.h;
+}
+
+std::int64_t overlap(const Rect& a, const Rect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return x1 > x0 && y1 > y0 ? std::int64_t{x1 - x0} * (y1 - y0) : 0;
+}
+
+// A joined rectangle and a lower bound of the input area inside it: each part
+// added counts its area less its overlap with the bounding rectangle so far,
+// which is at least its overlap with what was covered.
+struct Piece {
+  Rect rect;
+  std::int64_t covered;
+};
+
 }  // namespace
 
 std::vector<Rect> joined(std::vector<Rect> rects) {
-  for (bool again = true; again;) {
-    again = false;
-    for (std::size_t a = 0; a < rects.size(); ++a)
-      for (std::size_t b = a + 1; b < rects.size(); ++b)
-        if (touch(rects[a], rects[b])) {
-          rects[a] = unite(rects[a], rects[b]);
-          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
-          again = true;
-          --b;
-        }
+  std::erase_if(rects, [](const Rect& r) { return r.empty(); });
+  std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+
+  std::vector<Piece> pieces;
+  std::vector<std::size_t> open;  // pieces whose right edge may still touch what comes
+  std::size_t compactAt = 2 * kCandidates;
+  for (const Rect& r : rects) {
+    // Rectangles come by left edge: a piece ending left of this one touches no later one.
+    if (open.size() >= compactAt) {
+      std::erase_if(open, [&](std::size_t k) { return pieces[k].rect.x + pieces[k].rect.w < r.x; });
+      compactAt = std::max(2 * open.size(), 2 * kCandidates);
+    }
+    bool merged = false;
+    const std::size_t tried = std::min(open.size(), kCandidates);
+    for (std::size_t n = 0; n < tried && !merged; ++n) {
+      Piece& p = pieces[open[open.size() - 1 - n]];
+      if (!touch(p.rect, r)) continue;
+      const Rect u = unite(p.rect, r);
+      const std::int64_t covered = p.covered + area(r) - overlap(p.rect, r);
+      if (area(u) * kJoinSlackDenominator > covered * kJoinSlackNumerator) continue;
+      p = {u, covered};
+      merged = true;
+    }
+    if (merged) continue;
+    open.push_back(pieces.size());
+    pieces.push_back({r, area(r)});
   }
-  return rects;
+
+  std::vector<Rect> out;
+  out.reserve(pieces.size());
+  for (const Piece& p : pieces) out.push_back(p.rect);
+  return out;
 }
 
 }  // namespace tovrik

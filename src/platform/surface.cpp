@@ -27,6 +27,17 @@ void Surface::xorCopy(const PixelImage& image, int x, int y) {
   changed(buffer_.xorCopy(image, x, y));
 }
 
+void Surface::xorSpans(const PixelImage& image, const RowSpans& spans, int x, int y) {
+  changed(tovrik::xorSpans(buffer_, image, spans, x, y));
+}
+
+void Surface::xorSpansPair(const PixelImage& a, const RowSpans& sa, int ax, int ay,
+                           const PixelImage& b, const RowSpans& sb, int bx, int by) {
+  const auto [ra, rb] = tovrik::xorSpansPair(buffer_, a, sa, ax, ay, b, sb, bx, by);
+  changed(ra);
+  changed(rb);
+}
+
 void Surface::resizeBuffer(int width, int height) {
   buffer_.resize(width, height, kBlack);
   changed_.clear();

@@ -11,6 +11,7 @@
 
 #include "platform/canvas.h"
 #include "platform/pixel_image.h"
+#include "platform/row_spans.h"
 
 namespace tovrik {
 
@@ -46,6 +47,12 @@ class Surface {
   void line(int x, int y, int dx, int dy, Pixel colour);
   void box(int x0, int y0, int x1, int y1, Pixel colour);
   void xorCopy(const PixelImage& image, int x, int y);
+  // xorCopy over the image's non-black runs only (spans are the image's own):
+  // the same pixels and the same changed rectangle.
+  void xorSpans(const PixelImage& image, const RowSpans& spans, int x, int y);
+  // Two of those in one sweep over their rows, a then b in the changed rectangles.
+  void xorSpansPair(const PixelImage& a, const RowSpans& sa, int ax, int ay, const PixelImage& b,
+                    const RowSpans& sb, int bx, int by);
 
  protected:
   // Resizes the buffer (black) and marks all of it changed.

@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory surface of a given screen size, for tests and tools.
 
+#include <functional>
 #include <vector>
 
 #include "platform/surface.h"
@@ -17,6 +18,7 @@ class VirtualSurface final : public Surface {
     shown_ = true;
   }
   void present() override {
+    if (onPresent) onPresent();
     lastPresented_ = takeChanged();
     ++presents_;
   }
@@ -29,6 +31,9 @@ class VirtualSurface final : public Surface {
     screenHeight_ = height;
     screenResized();
   }
+
+  // Observer for tests: called as each present begins, the frame drawn.
+  std::function<void()> onPresent;
 
   // Simulates input on the surface (call it from inside a pump, as a posted event).
   void clickOrKey() {

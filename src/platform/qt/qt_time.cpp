@@ -56,10 +56,14 @@ void QtEventLoop::pump() {
 }
 
 void QtEventLoop::pumpUntil(std::uint32_t deadline) {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
   const auto remaining = static_cast<std::int32_t>(deadline - clock_.millis());
-  if (remaining <= 0) return;
-  // Sleep in the event loop until something arrives or the deadline passes.
+  if (remaining <= 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  // One sleep in the event loop until something arrives or the deadline passes:
+  // pending events are handled at once without waiting, so the frame costs a
+  // single wake-up and no poll before it.
   wake_->start(remaining);
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   wake_->stop();

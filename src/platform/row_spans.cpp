@@ -1,0 +1,86 @@
+#include "platform/row_spans.h"
+
+#include <algorithm>
+
+namespace tovrik {
+
+RowSpans::RowSpans(const PixelImage& image) {
+  rowStart_.reserve(static_cast<std::size_t>(image.height()) + 1);
+  for (int y = 0; y < image.height(); ++y) {
+    const Pixel* row = image.data() + static_cast<std::size_t>(y) * image.width();
+    for (int x = 0; x < image.width();) {
+      if ((row[x] & 0x00FFFFFFu) == 0) {
+        ++x;
+        continue;
+      }
+      const int x0 = x;
+      while (x < image.width() && (row[x] & 0x00FFFFFFu) != 0) ++x;
+      spans_.push_back({x0, x});
+    }
+    rowStart_.push_back(static_cast<std::uint32_t>(spans_.size()));
+  }
+}
+
+}  // namespace tovrik
+
+namespace tovrik {
+
+namespace {
+
+// XORs the runs of one source row into a target row, the source's left edge at
+// target column x, clipped to columns [0, width).
+void xorRowSpans(Pixel* dst, int width, const Pixel* srcRow, std::span<const Span> runs, int x) {
+  for (const Span& s : runs) {
+    const int t0 = std::max(x + s.x0, 0), t1 = std::min(x + s.x1, width);
+    if (t0 < t1) xorPixels(dst + t0, srcRow + (t0 - x), t1 - t0);
+  }
+}
+
+const Pixel* sourceRow(const PixelImage& src, int y) {
+  return src.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width());
+}
+
+Pixel* targetRow(PixelImage& target, int y) {
+  return target.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width());
+}
+
+}  // namespace
+
+Rect clippedPlace(const PixelImage& target, int width, int height, int x, int y) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + width, target.width()), y1 = std::min(y + height, target.height());
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, int x, int y) {
+  const Rect r = clippedPlace(target, src.width(), src.height(), x, y);
+  for (int ty = r.y; ty < r.y + r.h; ++ty) {
+    xorRowSpans(targetRow(target, ty), target.width(), sourceRow(src, ty - y), spans.row(ty - y), x);
+  }
+  return r;
+}
+
+std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, const RowSpans& sa,
+                                   int ax, int ay, const PixelImage& b, const RowSpans& sb,
+                                   int bx, int by) {
+  const Rect ra = clippedPlace(target, a.width(), a.height(), ax, ay);
+  const Rect rb = clippedPlace(target, b.width(), b.height(), bx, by);
+  if (ra.empty() || rb.empty()) {
+    // Nothing shared to sweep over.
+    if (!ra.empty()) xorSpans(target, a, sa, ax, ay);
+    if (!rb.empty()) xorSpans(target, b, sb, bx, by);
+    return {ra, rb};
+  }
+  const int y0 = std::min(ra.y, rb.y), y1 = std::max(ra.y + ra.h, rb.y + rb.h);
+  for (int ty = y0; ty < y1; ++ty) {
+    Pixel* dst = targetRow(target, ty);
+    if (ty >= ra.y && ty < ra.y + ra.h)
+      xorRowSpans(dst, target.width(), sourceRow(a, ty - ay), sa.row(ty - ay), ax);
+    if (ty >= rb.y && ty < rb.y + rb.h)
+      xorRowSpans(dst, target.width(), sourceRow(b, ty - by), sb.row(ty - by), bx);
+  }
+  return {ra, rb};
+}
+
+}  // namespace tovrik
