@@ -6,7 +6,7 @@
 # no window is refused.
 set -u
 TOVRIK=$1
-HOST_WINDOW=$4
+HOST_WINDOW=${TOVRIK_TEST_HOST_WINDOW:?the host window helper}
 . "$(dirname "$0")/lib.sh"
 trap 'kill ${HOST:-} ${APP:-} 2>/dev/null; stop_xvfb' EXIT
 shots=$(mktemp -d)

@@ -5,7 +5,7 @@
 # an interrupted save left is gone after the next start.
 set -u
 TOVRIK=$1
-SAVE_LOOP=$3
+SAVE_LOOP=${TOVRIK_STORE_SAVE_LOOP:?the save loop helper}
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
 trap cleanup EXIT
