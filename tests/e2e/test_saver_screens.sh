@@ -6,7 +6,7 @@
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
-trap 'kill ${APP:-} ${XEPHYR:-} 2>/dev/null; stop_xvfb' EXIT
+trap 'kill ${APP:-} ${HOST:-} ${XEPHYR:-} 2>/dev/null; stop_xvfb' EXIT
 shots=$(mktemp -d)
 
 max_in() { convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
@@ -72,6 +72,49 @@ check "circles show on both monitors within a few seconds" \
   lit_within 8 1280x800+0+0 1024x768+1280+0
 xdotool key space
 check "a key ends the saver on two monitors" ended_ok
+
+# A preview pane shows the monitor it is on: 16:10 on the first fills a 320x200
+# pane; moved to the 4:3 second monitor, the animation starts afresh at that
+# monitor's size, with bars of 26 pixels beside a picture of 267x200.
+"$TOVRIK_TEST_HOST_WINDOW" 320x200+100+100 >"$shots/id" &
+HOST=$!
+sleep 0.5
+read -r WIN <"$shots/id"
+XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
+APP=$!
+# pane_within SECONDS GEOMETRY...: like lit_within, on pictures of the pane.
+pane_within() {
+  local limit=$1 shot part i
+  shift
+  local -A seen=()
+  for i in $(seq "$limit"); do
+    shot=$shots/pane-$i-$RANDOM.png
+    import -window "$WIN" "$shot" 2>/dev/null
+    for part in "$@"; do
+      [ "$(max_in "$shot" "$part")" != 0 ] && seen[$part]=1
+    done
+    [ "${#seen[@]}" -eq "$#" ] && return 0
+    sleep 1
+  done
+  return 1
+}
+check "on the first monitor the picture fills the pane to both sides" \
+  pane_within 10 20x200+0+0 20x200+300+0
+xdotool windowmove "$WIN" 1400 100
+sleep 1
+check "moved to the second monitor the pane shows its picture" pane_within 5 267x200+26+0
+bars_dark() { # three pictures of the pane, each black in both bars
+  local i shot
+  for i in 1 2 3; do
+    shot=$shots/bars-$i.png
+    import -window "$WIN" "$shot" 2>/dev/null || return 1
+    [ "$(max_in "$shot" 26x200+0+0)" = 0 ] && [ "$(max_in "$shot" 27x200+293+0)" = 0 ] || return 1
+    sleep 0.5
+  done
+}
+check "moved to the second monitor the pane has black bars" bars_dark
+kill "$HOST"
+check "the pane's saver ends with its window" wait_gone "$APP" 2
 kill "$XEPHYR"
 wait "$XEPHYR" 2>/dev/null
 XEPHYR=

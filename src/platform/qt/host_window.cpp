@@ -105,21 +105,25 @@ ScreenSize HostWindow::screenFor(int w, int h) const {
 ScreenSize HostWindow::open(const PixelImage& buffer) {
   buffer_ = &buffer;
   pane_.setSizes(screen_.width, screen_.height, width_, height_);
+  // A pane starts black, bars included; the animation then fills its picture.
+  if (preview()) paint({0, 0, width_, height_});
   return screen_;
 }
 
 void HostWindow::configured(int w, int h) {
-  if (w == width_ && h == height_) return;
+  // A move may take a preview pane to another monitor, so the place counts too.
+  const ScreenSize screen = screenFor(w, h);
+  const bool resized = w != width_ || h != height_;
   width_ = w;
   height_ = h;
-  const ScreenSize screen = screenFor(w, h);
   if (screen != screen_) {
     // The animation starts afresh at the new size and opens this output again.
     screen_ = screen;
     if (events_.screenResized) events_.screenResized();
     return;
   }
-  // A preview of the same monitor: only the scale changes.
+  if (!resized) return;
+  // The same screen in a pane of another size: only the scale changes.
   pane_.setSizes(screen_.width, screen_.height, width_, height_);
   if (buffer_ && preview()) pane_.update(*buffer_, {0, 0, screen_.width, screen_.height});
   paint({0, 0, width_, height_});
