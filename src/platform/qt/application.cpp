@@ -51,6 +51,12 @@ void useLightEventLoop() {
   qputenv("QT_NO_GLIB", "1");
 }
 
+void endProgramWithError(const std::string& message) {
+  std::fprintf(stderr, "tovrik: %s\n", message.c_str());
+  std::fflush(nullptr);
+  _exit(1);
+}
+
 void endProgramNow() {
   std::fflush(nullptr);
   _exit(0);

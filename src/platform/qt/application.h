@@ -3,6 +3,8 @@
 // turning the toolkit's fatal errors into one line and exit status 1, and
 // ending the program at once.
 
+#include <string>
+
 namespace tovrik {
 
 // False when neither an X display nor a Wayland display is named (and no other
@@ -30,5 +32,9 @@ void useLightEventLoop();
 
 // Ends the process at once with status 0: no further handler runs.
 [[noreturn]] void endProgramNow();
+
+// Ends the process at once with status 1 after one line "tovrik: MESSAGE" on
+// standard error; nothing is saved.
+[[noreturn]] void endProgramWithError(const std::string& message);
 
 }  // namespace tovrik

@@ -1,15 +1,43 @@
 #include "platform/qt/desktop.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
-
-#include "platform/qt/x_display.h"
+#include <cstdlib>
 
 namespace tovrik {
 
+namespace {
+
+// The size of the root window of the toolkit's X display, if it is on one.
+QRect x11Root() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return {};
+  int screenNumber = 0;
+  char* host = nullptr;
+  int display = 0;
+  if (xcb_parse_display(nullptr, &host, &display, &screenNumber) == 0) screenNumber = 0;
+  std::free(host);
+  auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int n = 0; it.rem > 1 && n < screenNumber; ++n) xcb_screen_next(&it);
+  QRect root(0, 0, it.data->width_in_pixels, it.data->height_in_pixels);
+  if (xcb_get_geometry_reply_t* g =
+          xcb_get_geometry_reply(c, xcb_get_geometry(c, it.data->root), nullptr)) {
+    root.setSize({g->width, g->height});  // the current size, after any change
+    std::free(g);
+  }
+  return root;
+}
+
+}  // namespace
+
 QRect desktopInDevicePixels() {
-  if (const auto x = toolkitXDisplay()) return {0, 0, x->width, x->height};
+  const QRect root = x11Root();
+  if (!root.isEmpty()) return root;
   // Elsewhere the screens' union. The toolkit keeps each screen's top-left
   // corner where the windowing system has it and divides only its size.
   QRect all;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/qt/application.h"
 #include "platform/rect_join.h"
@@ -14,9 +12,7 @@ namespace tovrik {
 namespace {
 
 [[noreturn]] void fail(const std::string& name, const char* why) {
-  std::fprintf(stderr, "tovrik: XSCREENSAVER_WINDOW=\"%s\" %s\n", name.c_str(), why);
-  std::fflush(stderr);
-  _exit(1);
+  endProgramWithError("XSCREENSAVER_WINDOW=\"" + name + "\" " + why);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::unique_ptr<SurfaceOutput> QtSurface::pickOutput() {
     if (qEnvironmentVariableIsSet("XSCREENSAVER_WINDOW"))
       return std::make_unique<HostWindow>(
           *x_, qEnvironmentVariable("XSCREENSAVER_WINDOW").toStdString(), events);
-    if (auto own = XSaverWindow::create(*x_, events)) return own;
+    return XSaverWindow::create(*x_, events);
   }
   return std::make_unique<ToolkitWindow>(events);
 }

@@ -1,11 +1,11 @@
 #include "platform/qt/x_connection.h"
 
-#include <unistd.h>
 #include <xcb/xinerama.h>
 
 #include <QSocketNotifier>
-#include <cstdio>
 #include <cstdlib>
+
+#include "platform/qt/application.h"
 
 namespace tovrik {
 
@@ -13,9 +13,7 @@ XConnection::XConnection() {
   int screenNumber = 0;
   c_ = xcb_connect(nullptr, &screenNumber);
   if (!c_ || xcb_connection_has_error(c_)) {
-    std::fprintf(stderr, "tovrik: no display could be opened\n");
-    std::fflush(stderr);
-    _exit(1);
+    endProgramWithError("no display could be opened");
   }
   auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
   for (int n = 0; it.rem > 1 && n < screenNumber; ++n) xcb_screen_next(&it);
@@ -76,9 +74,7 @@ void XConnection::dispatchQueued() {
 }
 
 void XConnection::lost() {
-  std::fprintf(stderr, "tovrik: the connection to the display was lost\n");
-  std::fflush(stderr);
-  _exit(1);
+  endProgramWithError("the connection to the display was lost");
 }
 
 void XConnection::dispatch(const xcb_generic_event_t* event) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/qt/application.h"
+
 namespace tovrik {
 
 namespace {
@@ -37,7 +39,9 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& x, OutputEvents 
                     static_cast<std::uint16_t>(x.rootHeight()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     x.screen().root_visual, mask, values);
   std::unique_ptr<XSaverWindow> out(new XSaverWindow(x, w, std::move(events)));
-  if (!out->presenter_.attach(c, w)) return nullptr;
+  if (!out->presenter_.attach(c, w)) {
+    endProgramWithError("the display's pixel format is not one the saver can draw in");
+  }
   return out;
 }
 

@@ -13,7 +13,8 @@ namespace tovrik {
 
 class XSaverWindow final : public SurfaceOutput {
  public:
-  // Null when the display's image format does not suit the buffer.
+  // Ends the program with one line and status 1 when the display's image
+  // format does not suit the buffer.
   static std::unique_ptr<XSaverWindow> create(XConnection& x, OutputEvents events);
   ~XSaverWindow() override;
 
