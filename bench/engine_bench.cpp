@@ -33,6 +33,15 @@ Parameters heavy() {
   return p;
 }
 
+// 200 rings (outlines one pixel wide) of radius 50.
+Parameters rings() {
+  Parameters p = kFirstRunParameters;
+  p.kol = 200;
+  p.size = 50;
+  p.fill = 0;
+  return p;
+}
+
 struct Machine {
   explicit Machine(const Parameters& p)
       : surface(kWidth, kHeight),
@@ -148,6 +157,8 @@ BENCHMARK_CAPTURE(BM_DrawAndMoveOld, heavy_200_pies_r50, heavy())
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAndMoveNew, heavy_200_pies_r50, heavy())
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveOld, rings_200_r50, rings())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveNew, rings_200_r50, rings())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_JoinChanged, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@ namespace tovrik {
 
 RowSpans::RowSpans(const PixelImage& image) {
   rowStart_.reserve(static_cast<std::size_t>(image.height()) + 1);
+  std::size_t covered = 0;
   for (int y = 0; y < image.height(); ++y) {
     const Pixel* row = image.data() + static_cast<std::size_t>(y) * image.width();
     for (int x = 0; x < image.width();) {
@@ -16,9 +17,11 @@ RowSpans::RowSpans(const PixelImage& image) {
       const int x0 = x;
       while (x < image.width() && (row[x] & 0x00FFFFFFu) != 0) ++x;
       spans_.push_back({x0, x});
+      covered += static_cast<std::size_t>(x - x0);
     }
     rowStart_.push_back(static_cast<std::uint32_t>(spans_.size()));
   }
+  sparse_ = 2 * covered < static_cast<std::size_t>(image.width()) * image.height();
 }
 
 }  // namespace tovrik
@@ -54,6 +57,7 @@ Rect clippedPlace(const PixelImage& target, int width, int height, int x, int y)
 }
 
 Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, int x, int y) {
+  if (!spans.sparse()) return target.xorCopy(src, x, y);
   const Rect r = clippedPlace(target, src.width(), src.height(), x, y);
   for (int ty = r.y; ty < r.y + r.h; ++ty) {
     xorRowSpans(targetRow(target, ty), target.width(), sourceRow(src, ty - y), spans.row(ty - y), x);
@@ -64,6 +68,8 @@ Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, 
 std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, const RowSpans& sa,
                                    int ax, int ay, const PixelImage& b, const RowSpans& sb,
                                    int bx, int by) {
+  if (!sa.sparse() || !sb.sparse())
+    return {xorSpans(target, a, sa, ax, ay), xorSpans(target, b, sb, bx, by)};
   const Rect ra = clippedPlace(target, a.width(), a.height(), ax, ay);
   const Rect rb = clippedPlace(target, b.width(), b.height(), bx, by);
   if (ra.empty() || rb.empty()) {

@@ -30,10 +30,14 @@ class RowSpans {
             spans_.data() + rowStart_[static_cast<std::size_t>(y) + 1]};
   }
   std::size_t count() const { return spans_.size(); }
+  // True when the runs cover less than half of the image: only then does
+  // visiting them pay for their bookkeeping (a ring, not a filled disc).
+  bool sparse() const { return sparse_; }
 
  private:
   std::vector<Span> spans_;
   std::vector<std::uint32_t> rowStart_{0};  // row y has spans_[rowStart_[y] .. rowStart_[y + 1])
+  bool sparse_ = false;
 };
 
 }  // namespace tovrik
@@ -44,14 +48,16 @@ namespace tovrik {
 // XOR copy of it at (x, y) touches.
 Rect clippedPlace(const PixelImage& target, int width, int height, int x, int y);
 
-// An XOR copy of src at (x, y) that visits only src's non-black runs: the same
-// pixels as PixelImage::xorCopy. Returns the same rectangle as xorCopy.
+// An XOR copy of src at (x, y) that visits only src's non-black runs when they
+// are sparse, else the whole image: the same pixels as PixelImage::xorCopy.
+// Returns the same rectangle as xorCopy.
 Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, int x, int y);
 
-// Two such copies, a at (ax, ay) and b at (bx, by), in one sweep over the rows
-// of both, so that each target row is fetched once (a circle's erase and its
-// redraw one step on). XOR is order-free, so the pixels equal the two copies
-// made one after the other. Returns the rectangles of a and of b.
+// Two such copies, a at (ax, ay) and b at (bx, by). Sparse images go in one
+// sweep over the rows of both, so that each target row is fetched once (a
+// circle's erase and its redraw one step on); dense ones one after the other,
+// which measures faster for them. XOR is order-free, so the pixels equal the
+// two copies made one after the other. Returns the rectangles of a and of b.
 std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, const RowSpans& sa,
                                    int ax, int ay, const PixelImage& b, const RowSpans& sb,
                                    int bx, int by);
