@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libxcb-xinerama0-dev libgtest-dev libgmock-dev
   libbenchmark-dev fonts-dejavu-core xvfb xauth xdotool imagemagick x11-utils openbox
   clang libclang-rt-14-dev qt6-translations-l10n xscreensaver xserver-xephyr
-  libxcb-damage0-dev
+  libxcb-damage0-dev libxcb-shm0-dev
   dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db libxml2-utils
   librsvg2-bin gifsicle)
 

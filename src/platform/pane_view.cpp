@@ -5,12 +5,15 @@
 
 namespace tovrik {
 
-void PaneView::setSizes(int screenW, int screenH, int paneW, int paneH) {
+void PaneView::setSizes(int screenW, int screenH, int paneW, int paneH, Pixel* memory) {
   screenW_ = std::max(screenW, 0);
   screenH_ = std::max(screenH, 0);
   paneW = std::max(paneW, 0);
   paneH = std::max(paneH, 0);
-  pane_.resize(paneW, paneH, kBlack);
+  if (memory)
+    pane_.resizeInto(memory, paneW, paneH, kBlack);
+  else
+    pane_.resize(paneW, paneH, kBlack);
   picture_ = {};
   if (screenW_ == 0 || screenH_ == 0 || paneW == 0 || paneH == 0) return;
   // The larger picture of the screen's aspect that fits, never larger than the screen.

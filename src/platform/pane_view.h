@@ -11,8 +11,9 @@ namespace tovrik {
 class PaneView {
  public:
   // Shows a screen of screenW x screenH in a pane of paneW x paneH: the pane
-  // image turns black and nothing of the screen is in it yet.
-  void setSizes(int screenW, int screenH, int paneW, int paneH);
+  // image turns black and nothing of the screen is in it yet. The pane's
+  // pixels go into the memory given, if any (see PixelImage::resizeInto).
+  void setSizes(int screenW, int screenH, int paneW, int paneH, Pixel* memory = nullptr);
 
   // Computes again the pane pixels that show screen rectangle r (clipped to the
   // screen); returns the pane rectangle they fill.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace tovrik {
 
@@ -59,14 +60,60 @@ Pixel pixelFromPaletteValue(std::int32_t value) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
+PixelImage::PixelImage(const PixelImage& other)
+    : width_(other.width_), height_(other.height_), own_(other.px_, other.px_ + other.count()) {
+  px_ = own_.data();
+}
+
+PixelImage& PixelImage::operator=(const PixelImage& other) {
+  if (this != &other) {
+    own_.assign(other.px_, other.px_ + other.count());
+    width_ = other.width_;
+    height_ = other.height_;
+    px_ = own_.data();
+  }
+  return *this;
+}
+
+// Moving a vector keeps its buffer, so the pointer stays valid.
+PixelImage::PixelImage(PixelImage&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      own_(std::move(other.own_)),
+      px_(std::exchange(other.px_, nullptr)) {}
+
+PixelImage& PixelImage::operator=(PixelImage&& other) noexcept {
+  if (this != &other) {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    own_ = std::move(other.own_);
+    px_ = std::exchange(other.px_, nullptr);
+  }
+  return *this;
+}
+
 void PixelImage::resize(int width, int height, Pixel fill) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  px_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill);
+  own_.assign(count(), fill);
+  px_ = own_.data();
+}
+
+void PixelImage::resizeInto(Pixel* memory, int width, int height, Pixel fill) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  own_ = {};
+  px_ = memory;
+  std::fill(px_, px_ + count(), fill);
 }
 
 void PixelImage::fill(Pixel p) {
-  std::fill(px_.begin(), px_.end(), p);
+  std::fill(px_, px_ + count(), p);
+}
+
+bool operator==(const PixelImage& a, const PixelImage& b) {
+  return a.width_ == b.width_ && a.height_ == b.height_ &&
+         std::equal(a.px_, a.px_ + a.count(), b.px_);
 }
 
 Rect PixelImage::xorCopy(const PixelImage& src, int x, int y) {
@@ -74,7 +121,7 @@ Rect PixelImage::xorCopy(const PixelImage& src, int x, int y) {
   const int x1 = std::min(x + src.width(), width_), y1 = std::min(y + src.height(), height_);
   if (x1 <= x0 || y1 <= y0) return {};
   for (int ty = y0; ty < y1; ++ty) {
-    Pixel* dst = &px_[index(x0, ty)];
+    Pixel* dst = px_ + index(x0, ty);
     const Pixel* from = src.data() + static_cast<std::size_t>(ty - y) * src.width() + (x0 - x);
     xorRow(dst, from, x1 - x0);
   }

@@ -49,9 +49,19 @@ class PixelImage {
  public:
   PixelImage() = default;
   PixelImage(int width, int height, Pixel fill = kBlack) { resize(width, height, fill); }
+  // A copy keeps its pixels in memory of its own.
+  PixelImage(const PixelImage& other);
+  PixelImage& operator=(const PixelImage& other);
+  PixelImage(PixelImage&& other) noexcept;
+  PixelImage& operator=(PixelImage&& other) noexcept;
+  ~PixelImage() = default;
 
   // Gives the image an exact size and fills every pixel.
   void resize(int width, int height, Pixel fill = kBlack);
+  // The same, with the pixels in memory the caller provides (room for width x
+  // height pixels) and keeps until the image is resized again or destroyed,
+  // such as memory the display reads from directly.
+  void resizeInto(Pixel* memory, int width, int height, Pixel fill = kBlack);
   void fill(Pixel p);
 
   int width() const { return width_; }
@@ -62,23 +72,28 @@ class PixelImage {
   void set(int x, int y, Pixel p) {
     if (contains(x, y)) px_[index(x, y)] = p;
   }
-  Pixel* data() { return px_.data(); }
-  const Pixel* data() const { return px_.data(); }
+  Pixel* data() { return px_; }
+  const Pixel* data() const { return px_; }
 
   // Each target pixel becomes target XOR source in its colour bits; the copy is
   // clipped to this image. Returns the rectangle of this image that was touched.
   Rect xorCopy(const PixelImage& src, int x, int y);
 
-  friend bool operator==(const PixelImage&, const PixelImage&) = default;
+  // Same size and same pixels.
+  friend bool operator==(const PixelImage& a, const PixelImage& b);
 
  private:
   std::size_t index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
            static_cast<std::size_t>(x);
   }
+  std::size_t count() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  }
   int width_ = 0;
   int height_ = 0;
-  std::vector<Pixel, PixelAllocator<Pixel>> px_;
+  std::vector<Pixel, PixelAllocator<Pixel>> own_;  // the pixels, unless memory was provided
+  Pixel* px_ = nullptr;
 };
 
 }  // namespace tovrik

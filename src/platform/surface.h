@@ -55,8 +55,12 @@ class Surface {
                     const RowSpans& sb, int bx, int by);
 
  protected:
-  // Resizes the buffer (black) and marks all of it changed.
-  void resizeBuffer(int width, int height);
+  // Resizes the buffer (black) and marks all of it changed; the pixels go into
+  // the memory given, if any (see PixelImage::resizeInto).
+  void resizeBuffer(int width, int height, Pixel* memory = nullptr);
+  // Called before each drawing operation changes the buffer: an output whose
+  // display reads the buffer directly waits here until it has read it.
+  virtual void beforeDrawing() {}
   // Hands over the changed rectangles and forgets them.
   std::vector<Rect> takeChanged();
   // Tells the animation that the screen's size changed.

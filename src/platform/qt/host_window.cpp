@@ -100,35 +100,40 @@ ScreenSize HostWindow::screenFor(int w, int h) const {
 
 ScreenSize HostWindow::open(const PixelImage& buffer) {
   buffer_ = &buffer;
-  pane_.setSizes(screen_.width, screen_.height, width_, height_);
+  preview_ = screen_.width != width_ || screen_.height != height_;
   // A pane starts black, bars included; the animation then fills its picture.
-  if (preview()) paint({0, 0, width_, height_});
+  if (preview_) rescale();
   return screen_;
+}
+
+void HostWindow::rescale() {
+  presenter_.finishReads();
+  pane_.setSizes(screen_.width, screen_.height, width_, height_, presenter_.share(width_, height_));
+  if (buffer_) pane_.update(*buffer_, {0, 0, screen_.width, screen_.height});
+  paint({0, 0, width_, height_});
 }
 
 void HostWindow::configured(int w, int h) {
   // A move may take a preview pane to another monitor, so the place counts too.
   const ScreenSize screen = screenFor(w, h);
+  const bool preview = screen.width != w || screen.height != h;
   const bool resized = w != width_ || h != height_;
   width_ = w;
   height_ = h;
-  if (screen != screen_) {
+  if (screen != screen_ || preview != preview_) {
     // The animation starts afresh at the new size and opens this output again.
     screen_ = screen;
     if (events_.screenResized) events_.screenResized();
     return;
   }
-  if (!resized) return;
   // The same screen in a pane of another size: only the scale changes.
-  pane_.setSizes(screen_.width, screen_.height, width_, height_);
-  if (buffer_ && preview()) pane_.update(*buffer_, {0, 0, screen_.width, screen_.height});
-  paint({0, 0, width_, height_});
+  if (resized && preview_) rescale();
 }
 
 // Puts a rectangle of the window's own picture: the buffer at full size, the
 // pane in a preview.
 void HostWindow::paint(const Rect& r) {
-  const PixelImage* source = preview() ? &pane_.pixels() : buffer_;
+  const PixelImage* source = preview_ ? &pane_.pixels() : buffer_;
   if (!source) return;
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
   const int x1 = std::min(r.x + r.w, source->width()), y1 = std::min(r.y + r.h, source->height());
@@ -139,12 +144,13 @@ void HostWindow::paint(const Rect& r) {
 
 void HostWindow::present(const std::vector<Rect>& rects) {
   if (!buffer_ || rects.empty()) return;
-  if (!preview()) {
+  if (!preview_) {
     for (const Rect& r : rects) presenter_.put(*buffer_, r);
     presenter_.flush();
     x_.dispatchQueued();
     return;
   }
+  presenter_.finishReads();
   std::vector<Rect> changed;
   changed.reserve(rects.size());
   for (const Rect& r : rects) {

@@ -33,6 +33,13 @@ class HostWindow final : public SurfaceOutput {
   ~HostWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
+  // At full size the buffer is what the window shows; a preview shows its pane.
+  Pixel* bufferMemory(ScreenSize size) override {
+    return preview_ ? nullptr : presenter_.share(size.width, size.height);
+  }
+  void releaseBuffer() override {
+    if (!preview_) presenter_.finishReads();
+  }
   void present(const std::vector<Rect>& rects) override;
   void setCursorHidden(bool) override {}
 
@@ -42,7 +49,8 @@ class HostWindow final : public SurfaceOutput {
   ScreenSize screenFor(int w, int h) const;
   void configured(int w, int h);
   void paint(const Rect& r);
-  bool preview() const { return screen_.width != width_ || screen_.height != height_; }
+  // Shows the whole pane again, scaled anew for its size.
+  void rescale();
 
   XConnection& x_;
   xcb_window_t window_ = 0;
@@ -51,6 +59,7 @@ class HostWindow final : public SurfaceOutput {
   const PixelImage* buffer_ = nullptr;
   int width_ = 0, height_ = 0;  // the host window's size
   ScreenSize screen_;           // the animation's
+  bool preview_ = false;        // the window is smaller than its monitor
   PaneView pane_;
 };
 

@@ -35,12 +35,16 @@ void QtSurface::showFullScreen() {
     output_->setCursorHidden(cursorCount_ < 0);
   }
   const ScreenSize size = output_->open(pixels());
-  resizeBuffer(size.width, size.height);
+  resizeBuffer(size.width, size.height, output_->bufferMemory(size));
   takeChanged();
 }
 
 void QtSurface::present() {
   if (output_) output_->present(joined(takeChanged()));
+}
+
+void QtSurface::beforeDrawing() {
+  if (output_) output_->releaseBuffer();
 }
 
 void QtSurface::hideCursor() {

@@ -29,6 +29,12 @@ class SurfaceOutput {
   // Shows the output (again, after a resize); returns the size in device
   // pixels of the screen the animation runs on. The buffer then has that size.
   virtual ScreenSize open(const PixelImage& buffer) = 0;
+  // Memory for the buffer of the size open() returned, which the display reads
+  // directly; none to keep it in memory of its own.
+  virtual Pixel* bufferMemory(ScreenSize) { return nullptr; }
+  // Waits until the display has read what was presented from buffer memory
+  // handed out above, so that the buffer may change.
+  virtual void releaseBuffer() {}
   // Shows the given rectangles of the buffer.
   virtual void present(const std::vector<Rect>& rects) = 0;
   virtual void setCursorHidden(bool hidden) = 0;

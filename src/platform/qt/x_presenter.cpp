@@ -7,6 +7,8 @@
 namespace tovrik {
 
 XPresenter::~XPresenter() {
+  finishReads();
+  shared_.reset();
   if (c_ && gc_) xcb_free_gc(c_, gc_);
 }
 
@@ -37,8 +39,23 @@ void XPresenter::put(const PixelImage& px, const Rect& r) {
   put(px, r, r.x, r.y);
 }
 
+Pixel* XPresenter::share(int width, int height) {
+  finishReads();
+  shared_.reset();
+  if (!c_ || width <= 0 || height <= 0) return nullptr;
+  shared_ = XShmSegment::create(
+      c_, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(Pixel));
+  return shared_ ? static_cast<Pixel*>(shared_->memory()) : nullptr;
+}
+
 void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
   if (r.empty()) return;
+  if (shared_ && shared_->holds(px.data(), static_cast<std::size_t>(px.width()) *
+                                               static_cast<std::size_t>(px.height()) *
+                                               sizeof(Pixel))) {
+    putShared(px, r, x, y);
+    return;
+  }
   const std::size_t rowBytes = static_cast<std::size_t>(r.w) * 4;
   const int rowsPerRequest = std::max(1, static_cast<int>(maxBytes_ / rowBytes));
   for (int k0 = 0; k0 < r.h; k0 += rowsPerRequest) {
@@ -55,8 +72,33 @@ void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
   }
 }
 
+void XPresenter::putShared(const PixelImage& px, const Rect& r, int x, int y) {
+  const auto offset = static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(px.data()) -
+                                                 static_cast<const std::uint8_t*>(shared_->memory()));
+  xcb_shm_put_image(c_, d_, gc_, static_cast<std::uint16_t>(px.width()),
+                    static_cast<std::uint16_t>(px.height()), static_cast<std::uint16_t>(r.x),
+                    static_cast<std::uint16_t>(r.y), static_cast<std::uint16_t>(r.w),
+                    static_cast<std::uint16_t>(r.h), static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                    shared_->id(), offset);
+  sharedPuts_ = true;
+}
+
 void XPresenter::flush() {
+  if (sharedPuts_) {
+    // One fence at a time: the one before is answered by now, or soon.
+    if (fence_) std::free(xcb_get_input_focus_reply(c_, *fence_, nullptr));
+    fence_ = xcb_get_input_focus(c_);
+    sharedPuts_ = false;
+  }
   xcb_flush(c_);
+}
+
+void XPresenter::finishReads() {
+  if (sharedPuts_) flush();
+  if (!fence_) return;
+  std::free(xcb_get_input_focus_reply(c_, *fence_, nullptr));
+  fence_.reset();
 }
 
 }  // namespace tovrik

@@ -1,15 +1,19 @@
 #pragma once
-// Puts rectangles of a pixel buffer straight into an X drawable as image
-// requests: no round trip to the server and no region bookkeeping per frame,
-// which is most of what a frame would cost through the toolkit's backing store.
+// Puts rectangles of a pixel buffer straight into an X drawable: no round trip
+// to the server and no region bookkeeping per frame. A buffer that lives in
+// memory shared with the server (see share) goes by a short request per
+// rectangle; any other by image requests that carry its pixels.
 
 #include <xcb/xcb.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/pixel_image.h"
+#include "platform/qt/x_shm_segment.h"
 
 namespace tovrik {
 
@@ -24,18 +28,33 @@ class XPresenter {
   // buffer's (32-bit pixels, least significant byte first, depth 24 or 32).
   bool attach(xcb_connection_t* connection, xcb_drawable_t drawable);
 
+  // Memory shared with the server for an image of width x height, to keep the
+  // buffer in (PixelImage::resizeInto); none where memory cannot be shared.
+  // Memory handed out before is given up.
+  Pixel* share(int width, int height);
+
   // Puts rectangle r of px at (x, y) of the drawable (r's own place by default).
   void put(const PixelImage& px, const Rect& r);
   void put(const PixelImage& px, const Rect& r, int x, int y);
   void flush();
 
+  // Waits until the server has read every shared-memory rectangle put so far,
+  // so that the buffer may change. Normally they were read long before.
+  void finishReads();
+
  private:
+  void putShared(const PixelImage& px, const Rect& r, int x, int y);
+
   xcb_connection_t* c_ = nullptr;
   xcb_drawable_t d_ = 0;
   xcb_gcontext_t gc_ = 0;
   std::uint8_t depth_ = 0;
   std::size_t maxBytes_ = 0;
   std::vector<std::uint8_t> scratch_;
+  std::unique_ptr<XShmSegment> shared_;
+  bool sharedPuts_ = false;  // shared-memory puts since the last fence
+  // A request whose reply says the server has handled everything sent before it.
+  std::optional<xcb_get_input_focus_cookie_t> fence_;
 };
 
 }  // namespace tovrik

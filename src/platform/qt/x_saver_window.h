@@ -19,6 +19,8 @@ class XSaverWindow final : public SurfaceOutput {
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
+  Pixel* bufferMemory(ScreenSize size) override { return presenter_.share(size.width, size.height); }
+  void releaseBuffer() override { presenter_.finishReads(); }
   void present(const std::vector<Rect>& rects) override;
   void setCursorHidden(bool hidden) override;
 
