@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+
+#include "platform/rect_join.h"
 
 namespace tovrik {
 
@@ -15,6 +18,7 @@ void PaneView::setSizes(int screenW, int screenH, int paneW, int paneH, Pixel* m
   else
     pane_.resize(paneW, paneH, kBlack);
   picture_ = {};
+  marked_.clear();
   if (screenW_ == 0 || screenH_ == 0 || paneW == 0 || paneH == 0) return;
   // The larger picture of the screen's aspect that fits, never larger than the screen.
   int w = paneW;
@@ -26,54 +30,105 @@ void PaneView::setSizes(int screenW, int screenH, int paneW, int paneH, Pixel* m
   w = std::clamp(w, 1, std::min(paneW, screenW_));
   h = std::clamp(h, 1, std::min(paneH, screenH_));
   picture_ = {(paneW - w) / 2, (paneH - h) / 2, w, h};
+  // Every picture pixel covers at least one screen pixel, since the picture is
+  // never larger than the screen.
+  xs_.resize(static_cast<std::size_t>(w) + 1);
+  ys_.resize(static_cast<std::size_t>(h) + 1);
+  for (int i = 0; i <= w; ++i) xs_[i] = static_cast<int>(static_cast<std::int64_t>(i) * screenW_ / w);
+  for (int j = 0; j <= h; ++j) ys_[j] = static_cast<int>(static_cast<std::int64_t>(j) * screenH_ / h);
+  dirty_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  // Rounded averages divide by the block's size; a multiplication by 2^40 / n + 1
+  // and a shift give the same quotient for sums below 2^24 and n below 2^16.
+  const int blockW = (screenW_ + w - 1) / w, blockH = (screenH_ + h - 1) / h;
+  inverse_.resize(static_cast<std::size_t>(blockW) * static_cast<std::size_t>(blockH) + 1);
+  for (std::size_t n = 1; n < inverse_.size(); ++n) inverse_[n] = (std::uint64_t{1} << 40) / n + 1;
 }
 
-int PaneView::srcX(int i) const {
-  return static_cast<int>(static_cast<std::int64_t>(i) * screenW_ / picture_.w);
-}
-
-int PaneView::srcY(int j) const {
-  return static_cast<int>(static_cast<std::int64_t>(j) * screenH_ / picture_.h);
-}
-
-Rect PaneView::update(const PixelImage& screen, const Rect& r) {
-  if (picture_.empty() || screen.width() < screenW_ || screen.height() < screenH_) return {};
+Rect PaneView::mark(const Rect& r) {
+  if (picture_.empty()) return {};
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
   const int x1 = std::min(r.x + r.w, screenW_), y1 = std::min(r.y + r.h, screenH_);
   if (x0 >= x1 || y0 >= y1) return {};
-  // Picture column i shows screen columns [srcX(i), srcX(i + 1)); the column
-  // showing screen column v is the last i with srcX(i) <= v (likewise rows).
+  // The picture column showing screen column v is the last i with xs_[i] <= v
+  // (likewise rows).
   const auto showing = [](int v, int size, int pictureSize) {
     const auto i = (static_cast<std::int64_t>(v + 1) * pictureSize - 1) / size;
     return static_cast<int>(std::min<std::int64_t>(i, pictureSize - 1));
   };
   const int i0 = showing(x0, screenW_, picture_.w), i1 = showing(x1 - 1, screenW_, picture_.w) + 1;
   const int j0 = showing(y0, screenH_, picture_.h), j1 = showing(y1 - 1, screenH_, picture_.h) + 1;
+  for (int j = j0; j < j1; ++j)
+    std::fill_n(dirty_.begin() + static_cast<std::ptrdiff_t>(j) * picture_.w + i0, i1 - i0, 1);
+  const Rect pane{picture_.x + i0, picture_.y + j0, i1 - i0, j1 - j0};
+  marked_.push_back(pane);
+  return pane;
+}
 
+std::vector<Rect> PaneView::refresh(const PixelImage& screen) {
+  if (marked_.empty()) return {};
+  if (screen.width() < screenW_ || screen.height() < screenH_) {
+    marked_.clear();
+    return {};
+  }
+  int j0 = picture_.h, j1 = 0;
+  for (const Rect& m : marked_) {
+    j0 = std::min(j0, m.y - picture_.y);
+    j1 = std::max(j1, m.y - picture_.y + m.h);
+  }
   const Pixel* src = screen.data();
   const std::size_t stride = static_cast<std::size_t>(screen.width());
   Pixel* out = pane_.data();
   const std::size_t outStride = static_cast<std::size_t>(pane_.width());
+  redBlue_.resize(static_cast<std::size_t>(picture_.w));
+  green_.resize(static_cast<std::size_t>(picture_.w));
   for (int j = j0; j < j1; ++j) {
-    const int sy0 = srcY(j), sy1 = std::max(srcY(j + 1), sy0 + 1);
+    std::uint8_t* dirty = dirty_.data() + static_cast<std::size_t>(j) * picture_.w;
     Pixel* row = out + static_cast<std::size_t>(picture_.y + j) * outStride + picture_.x;
-    for (int i = i0; i < i1; ++i) {
-      const int sx0 = srcX(i), sx1 = std::max(srcX(i + 1), sx0 + 1);
-      std::uint32_t red = 0, green = 0, blue = 0;
+    const int sy0 = ys_[j], sy1 = ys_[j + 1];
+    for (int a = 0; a < picture_.w;) {
+      if (!dirty[a]) {
+        ++a;
+        continue;
+      }
+      int b = a;
+      while (b < picture_.w && dirty[b]) dirty[b++] = 0;
+      // Columns [a, b): the block sums, one screen row at a time so that the
+      // screen is read in order. Red and blue go side by side in one 64-bit
+      // word, 32 bits each.
+      std::fill(redBlue_.begin() + a, redBlue_.begin() + b, 0);
+      std::fill(green_.begin() + a, green_.begin() + b, 0);
       for (int y = sy0; y < sy1; ++y) {
         const Pixel* p = src + static_cast<std::size_t>(y) * stride;
-        for (int x = sx0; x < sx1; ++x) {
-          red += (p[x] >> 16) & 0xFF;
-          green += (p[x] >> 8) & 0xFF;
-          blue += p[x] & 0xFF;
+        for (int i = a; i < b; ++i) {
+          std::uint64_t rb = 0;
+          std::uint32_t g = 0;
+          for (int x = xs_[i]; x < xs_[i + 1]; ++x) {
+            rb += (static_cast<std::uint64_t>(p[x] & 0xFF0000u) << 16) | (p[x] & 0xFFu);
+            g += (p[x] >> 8) & 0xFF;
+          }
+          redBlue_[i] += rb;
+          green_[i] += g;
         }
       }
-      const std::uint32_t n = static_cast<std::uint32_t>((sx1 - sx0) * (sy1 - sy0));
-      row[i] = 0xFF000000u | ((red + n / 2) / n) << 16 | ((green + n / 2) / n) << 8 |
-               ((blue + n / 2) / n);
+      for (int i = a; i < b; ++i) {
+        const auto n = static_cast<std::uint32_t>((xs_[i + 1] - xs_[i]) * (sy1 - sy0));
+        const std::uint64_t inverse = inverse_[n];
+        const auto average = [&](std::uint32_t sum) {
+          return static_cast<std::uint32_t>(((sum + n / 2) * inverse) >> 40);
+        };
+        row[i] = 0xFF000000u | average(static_cast<std::uint32_t>(redBlue_[i] >> 32)) << 16 |
+                 average(green_[i]) << 8 | average(static_cast<std::uint32_t>(redBlue_[i]));
+      }
+      a = b;
     }
   }
-  return {picture_.x + i0, picture_.y + j0, i1 - i0, j1 - j0};
+  return joined(std::exchange(marked_, {}));
+}
+
+Rect PaneView::update(const PixelImage& screen, const Rect& r) {
+  const Rect pane = mark(r);
+  refresh(screen);
+  return pane;
 }
 
 }  // namespace tovrik

@@ -4,6 +4,9 @@
 // average of the screen pixels it covers, so thin lines and small circles stay
 // visible; only the pane pixels under a changed rectangle are computed again.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/pixel_image.h"
 
 namespace tovrik {
@@ -15,8 +18,13 @@ class PaneView {
   // pixels go into the memory given, if any (see PixelImage::resizeInto).
   void setSizes(int screenW, int screenH, int paneW, int paneH, Pixel* memory = nullptr);
 
-  // Computes again the pane pixels that show screen rectangle r (clipped to the
-  // screen); returns the pane rectangle they fill.
+  // Notes that screen rectangle r (clipped to the screen) changed; returns the
+  // pane rectangle that shows it.
+  Rect mark(const Rect& r);
+  // Computes again every pane pixel under the rectangles marked since the last
+  // refresh, each once; returns those pane rectangles, joined.
+  std::vector<Rect> refresh(const PixelImage& screen);
+  // mark and refresh for one rectangle.
   Rect update(const PixelImage& screen, const Rect& r);
 
   // Where the scaled screen lies in the pane.
@@ -24,13 +32,16 @@ class PaneView {
   const PixelImage& pixels() const { return pane_; }
 
  private:
-  // First screen column (row) shown by pane column (row) i of the picture.
-  int srcX(int i) const;
-  int srcY(int j) const;
-
   int screenW_ = 0, screenH_ = 0;
   Rect picture_;
   PixelImage pane_;
+  // Picture column i shows screen columns [xs_[i], xs_[i + 1]); likewise rows.
+  std::vector<int> xs_, ys_;
+  std::vector<std::uint64_t> inverse_;  // by block size n: 2^40 / n + 1, to divide by n
+  std::vector<std::uint8_t> dirty_;  // per picture pixel: to compute again
+  std::vector<Rect> marked_;         // in pane coordinates
+  std::vector<std::uint64_t> redBlue_;  // block sums of a row being computed
+  std::vector<std::uint32_t> green_;
 };
 
 }  // namespace tovrik

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/qt/application.h"
-#include "platform/rect_join.h"
 
 namespace tovrik {
 
@@ -151,13 +150,8 @@ void HostWindow::present(const std::vector<Rect>& rects) {
     return;
   }
   presenter_.finishReads();
-  std::vector<Rect> changed;
-  changed.reserve(rects.size());
-  for (const Rect& r : rects) {
-    const Rect p = pane_.update(*buffer_, r);
-    if (!p.empty()) changed.push_back(p);
-  }
-  for (const Rect& p : joined(std::move(changed))) presenter_.put(pane_.pixels(), p);
+  for (const Rect& r : rects) pane_.mark(r);
+  for (const Rect& p : pane_.refresh(*buffer_)) presenter_.put(pane_.pixels(), p);
   presenter_.flush();
   x_.dispatchQueued();
 }

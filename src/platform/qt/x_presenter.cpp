@@ -1,5 +1,7 @@
 #include "platform/qt/x_presenter.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +44,9 @@ void XPresenter::put(const PixelImage& px, const Rect& r) {
 Pixel* XPresenter::share(int width, int height) {
   finishReads();
   shared_.reset();
-  if (!c_ || width <= 0 || height <= 0) return nullptr;
+  // TOVRIK_NO_MITSHM=1 keeps to image requests, to compare the two ways.
+  if (!c_ || width <= 0 || height <= 0 || qEnvironmentVariableIntValue("TOVRIK_NO_MITSHM") == 1)
+    return nullptr;
   shared_ = XShmSegment::create(
       c_, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(Pixel));
   return shared_ ? static_cast<Pixel*>(shared_->memory()) : nullptr;
