@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+// The project's version, given by CMakeLists.txt; builds of these sources
+// made elsewhere (the fuzz targets) have none.
 #ifndef TOVRIK_VERSION
-#error "TOVRIK_VERSION comes from the project's version in CMakeLists.txt"
+#define TOVRIK_VERSION "(unknown version)"
 #endif
 
 namespace tovrik {
