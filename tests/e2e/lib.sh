@@ -1,16 +1,16 @@
 # Shared helpers of the end-to-end tests: a private Xvfb display, a fresh
 # settings folder, and bounded waits.
 
-# Starts Xvfb on a free display (screen WxHxD, default 1024x768x24) and exports
-# DISPLAY; the program then opens its windows there, whatever platform the
-# caller's environment names.
+# Starts Xvfb on a free display (screen WxHxD, default 1024x768x24; further
+# arguments go to Xvfb) and exports DISPLAY; the program then opens its windows
+# there, whatever platform the caller's environment names.
 start_xvfb() {
   unset QT_QPA_PLATFORM
   local screen=${1:-1024x768x24}
   local n
   for n in $(seq $((100 + $$ % 300)) 499); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp "${@:2}" >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     local i

@@ -1,0 +1,106 @@
+// What reaches an X window through the presenter, read back from the server:
+// the same pixels as the buffer in every rectangle put, nothing elsewhere, by
+// shared memory where the server offers it and by image requests otherwise.
+// Runs on the display named by DISPLAY; TOVRIK_EXPECT_SHM says whether that
+// server shares memory ("1") or not ("0").
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/qt/x_presenter.h"
+
+namespace tovrik {
+namespace {
+
+constexpr int kW = 320, kH = 200;
+
+class XWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c)) << "no display";
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    window = xcb_generate_id(c);
+    const std::uint32_t values[] = {s->black_pixel, 1, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, s->root, 0, 0, kW, kH, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {  // shown once exposed
+      const bool exposed = (e->response_type & 0x7F) == XCB_EXPOSE;
+      std::free(e);
+      if (exposed) break;
+    }
+  }
+  void TearDown() override {
+    if (c) xcb_disconnect(c);
+  }
+
+  // The window's pixels as the server has them, colour bits only.
+  std::vector<Pixel> readBack() {
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, kW, kH, ~0u), nullptr);
+    std::vector<Pixel> px(static_cast<std::size_t>(kW) * kH);
+    if (!r) return px;
+    std::memcpy(px.data(), xcb_get_image_data(r), px.size() * sizeof(Pixel));
+    std::free(r);
+    for (Pixel& p : px) p &= 0x00FFFFFFu;
+    return px;
+  }
+
+  xcb_connection_t* c = nullptr;
+  xcb_window_t window = 0;
+};
+
+TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
+  XPresenter presenter;
+  ASSERT_TRUE(presenter.attach(c, window));
+  PixelImage buffer;
+  Pixel* shared = presenter.share(kW, kH);
+  const char* expect = std::getenv("TOVRIK_EXPECT_SHM");
+  if (expect) {
+    EXPECT_EQ(shared != nullptr, std::string(expect) == "1") << "memory shared as the server allows";
+  }
+  if (shared)
+    buffer.resizeInto(shared, kW, kH);
+  else
+    buffer.resize(kW, kH);
+
+  std::mt19937 gen(3);
+  struct Put {
+    Rect r;
+    int x, y;
+  };
+  // Two frames: the second changes the buffer after the first was put, which
+  // must not show in what the first put.
+  const Put frames[2][3] = {{{{0, 0, 40, 30}, 0, 0}, {{100, 50, 120, 90}, 100, 50}, {{300, 180, 20, 20}, 300, 180}},
+                            {{{10, 150, 50, 40}, 10, 150}, {{200, 0, 1, 200}, 200, 0}, {{5, 5, 30, 30}, 250, 120}}};
+  std::vector<Pixel> expected(static_cast<std::size_t>(kW) * kH, 0);
+  for (const auto& frame : frames) {
+    presenter.finishReads();
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) buffer.set(x, y, 0xFF000000u | (gen() & 0x00FFFFFFu));
+    for (const Put& p : frame) {
+      presenter.put(buffer, p.r, p.x, p.y);
+      for (int y = 0; y < p.r.h; ++y)
+        for (int x = 0; x < p.r.w; ++x)
+          expected[static_cast<std::size_t>(p.y + y) * kW + p.x + x] =
+              buffer.at(p.r.x + x, p.r.y + y) & 0x00FFFFFFu;
+    }
+    presenter.flush();
+  }
+  presenter.finishReads();
+  const std::vector<Pixel> seen = readBack();
+  int wrong = 0;
+  for (std::size_t k = 0; k < seen.size(); ++k) wrong += seen[k] != expected[k];
+  EXPECT_EQ(wrong, 0) << "pixels that differ from what was put (or that should be black)";
+}
+
+}  // namespace
+}  // namespace tovrik
