@@ -58,9 +58,7 @@ class Surface {
   // Resizes the buffer (black) and marks all of it changed; the pixels go into
   // the memory given, if any (see PixelImage::resizeInto).
   void resizeBuffer(int width, int height, Pixel* memory = nullptr);
-  // Called before each drawing operation changes the buffer: an output whose
-  // display reads the buffer directly waits here until it has read it.
-  virtual void beforeDrawing() {}
+
   // Hands over the changed rectangles and forgets them.
   std::vector<Rect> takeChanged();
   // Tells the animation that the screen's size changed.

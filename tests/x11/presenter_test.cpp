@@ -77,13 +77,12 @@ TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
     Rect r;
     int x, y;
   };
-  // Two frames: the second changes the buffer after the first was put, which
-  // must not show in what the first put.
+  // Two frames: the second changes the buffer as soon as the first's flush
+  // returns, which must not show in what the first put.
   const Put frames[2][3] = {{{{0, 0, 40, 30}, 0, 0}, {{100, 50, 120, 90}, 100, 50}, {{300, 180, 20, 20}, 300, 180}},
                             {{{10, 150, 50, 40}, 10, 150}, {{200, 0, 1, 200}, 200, 0}, {{5, 5, 30, 30}, 250, 120}}};
   std::vector<Pixel> expected(static_cast<std::size_t>(kW) * kH, 0);
   for (const auto& frame : frames) {
-    presenter.finishReads();
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) buffer.set(x, y, 0xFF000000u | (gen() & 0x00FFFFFFu));
     for (const Put& p : frame) {
@@ -95,7 +94,6 @@ TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
     }
     presenter.flush();
   }
-  presenter.finishReads();
   const std::vector<Pixel> seen = readBack();
   int wrong = 0;
   for (std::size_t k = 0; k < seen.size(); ++k) wrong += seen[k] != expected[k];

@@ -106,7 +106,6 @@ ScreenSize HostWindow::open(const PixelImage& buffer) {
 }
 
 void HostWindow::rescale() {
-  presenter_.finishReads();
   pane_.setSizes(screen_.width, screen_.height, width_, height_, presenter_.share(width_, height_));
   if (buffer_) pane_.update(*buffer_, {0, 0, screen_.width, screen_.height});
   paint({0, 0, width_, height_});
@@ -149,7 +148,6 @@ void HostWindow::present(const std::vector<Rect>& rects) {
     x_.dispatchQueued();
     return;
   }
-  presenter_.finishReads();
   for (const Rect& r : rects) pane_.mark(r);
   for (const Rect& p : pane_.refresh(*buffer_)) presenter_.put(pane_.pixels(), p);
   presenter_.flush();

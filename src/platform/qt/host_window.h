@@ -37,9 +37,6 @@ class HostWindow final : public SurfaceOutput {
   Pixel* bufferMemory(ScreenSize size) override {
     return preview_ ? nullptr : presenter_.share(size.width, size.height);
   }
-  void releaseBuffer() override {
-    if (!preview_) presenter_.finishReads();
-  }
   void present(const std::vector<Rect>& rects) override;
   void setCursorHidden(bool) override {}
 

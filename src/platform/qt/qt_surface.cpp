@@ -43,10 +43,6 @@ void QtSurface::present() {
   if (output_) output_->present(joined(takeChanged()));
 }
 
-void QtSurface::beforeDrawing() {
-  if (output_) output_->releaseBuffer();
-}
-
 void QtSurface::hideCursor() {
   if (--cursorCount_ == -1 && output_) output_->setCursorHidden(true);
 }

@@ -27,9 +27,6 @@ class QtSurface final : public Surface {
   void hideCursor() override;
   void showCursor() override;
 
- protected:
-  void beforeDrawing() override;
-
  private:
   std::unique_ptr<SurfaceOutput> pickOutput();
 

@@ -30,11 +30,9 @@ class SurfaceOutput {
   // pixels of the screen the animation runs on. The buffer then has that size.
   virtual ScreenSize open(const PixelImage& buffer) = 0;
   // Memory for the buffer of the size open() returned, which the display reads
-  // directly; none to keep it in memory of its own.
+  // directly; none to keep it in memory of its own. Presenting from it returns
+  // once the display has read it.
   virtual Pixel* bufferMemory(ScreenSize) { return nullptr; }
-  // Waits until the display has read what was presented from buffer memory
-  // handed out above, so that the buffer may change.
-  virtual void releaseBuffer() {}
   // Shows the given rectangles of the buffer.
   virtual void present(const std::vector<Rect>& rects) = 0;
   virtual void setCursorHidden(bool hidden) = 0;

@@ -9,7 +9,7 @@
 namespace tovrik {
 
 XPresenter::~XPresenter() {
-  finishReads();
+  if (c_) flush();
   shared_.reset();
   if (c_ && gc_) xcb_free_gc(c_, gc_);
 }
@@ -42,7 +42,7 @@ void XPresenter::put(const PixelImage& px, const Rect& r) {
 }
 
 Pixel* XPresenter::share(int width, int height) {
-  finishReads();
+  if (c_) flush();
   shared_.reset();
   // TOVRIK_NO_MITSHM=1 keeps to image requests, to compare the two ways.
   if (!c_ || width <= 0 || height <= 0 || qEnvironmentVariableIntValue("TOVRIK_NO_MITSHM") == 1)
@@ -89,20 +89,13 @@ void XPresenter::putShared(const PixelImage& px, const Rect& r, int x, int y) {
 }
 
 void XPresenter::flush() {
-  if (sharedPuts_) {
-    // One fence at a time: the one before is answered by now, or soon.
-    if (fence_) std::free(xcb_get_input_focus_reply(c_, *fence_, nullptr));
-    fence_ = xcb_get_input_focus(c_);
-    sharedPuts_ = false;
+  if (!sharedPuts_) {
+    xcb_flush(c_);
+    return;
   }
-  xcb_flush(c_);
-}
-
-void XPresenter::finishReads() {
-  if (sharedPuts_) flush();
-  if (!fence_) return;
-  std::free(xcb_get_input_focus_reply(c_, *fence_, nullptr));
-  fence_.reset();
+  // The reply to any request comes after the server handled all sent before it.
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  sharedPuts_ = false;
 }
 
 }  // namespace tovrik

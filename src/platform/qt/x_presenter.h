@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/pixel_image.h"
@@ -36,11 +35,10 @@ class XPresenter {
   // Puts rectangle r of px at (x, y) of the drawable (r's own place by default).
   void put(const PixelImage& px, const Rect& r);
   void put(const PixelImage& px, const Rect& r, int x, int y);
+  // Sends what was put. When any of it went by shared memory, waits until the
+  // server has read it (one round trip), so that the buffer may change at once;
+  // the wait ends within the frame and leaves nothing to wake the program later.
   void flush();
-
-  // Waits until the server has read every shared-memory rectangle put so far,
-  // so that the buffer may change. Normally they were read long before.
-  void finishReads();
 
  private:
   void putShared(const PixelImage& px, const Rect& r, int x, int y);
@@ -52,9 +50,7 @@ class XPresenter {
   std::size_t maxBytes_ = 0;
   std::vector<std::uint8_t> scratch_;
   std::unique_ptr<XShmSegment> shared_;
-  bool sharedPuts_ = false;  // shared-memory puts since the last fence
-  // A request whose reply says the server has handled everything sent before it.
-  std::optional<xcb_get_input_focus_cookie_t> fence_;
+  bool sharedPuts_ = false;  // shared-memory puts not yet known to be read
 };
 
 }  // namespace tovrik

@@ -20,7 +20,6 @@ class XSaverWindow final : public SurfaceOutput {
 
   ScreenSize open(const PixelImage& buffer) override;
   Pixel* bufferMemory(ScreenSize size) override { return presenter_.share(size.width, size.height); }
-  void releaseBuffer() override { presenter_.finishReads(); }
   void present(const std::vector<Rect>& rects) override;
   void setCursorHidden(bool hidden) override;
 
