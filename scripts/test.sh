@@ -74,7 +74,8 @@ for dir in build build-asan; do
   done < <(grep -o '<testcase name="[^"]*"[^>]*status="\(notrun\|disabled\)"' "$xml" |
     sed 's/^<testcase name="\([^"]*\)".*/\1/; s/  # GetParam() = .*//')
 done
-echo "skipped: ${#skipped[@]}${skipped:+ (${skipped[*]})}"
+list=$(printf '%s, ' "${skipped[@]}")
+echo "skipped: ${#skipped[@]}${skipped:+ (${list%, })}"
 for s in "${skipped[@]}"; do
   name=${s#*: }
   ok=0
