@@ -14,12 +14,13 @@ open_display_with_wm() {
   start_wm || exit 1
 }
 
-# Starts openbox on $DISPLAY and waits until it manages the screen.
+# Starts openbox on $DISPLAY and waits until it manages the screen (up to 10 s:
+# a loaded machine, such as the sanitizer build's parallel tests, needs more than 5).
 start_wm() {
   openbox >/dev/null 2>&1 &
   WM_PID=$!
   local i
-  for i in $(seq 50); do
+  for i in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done

@@ -31,6 +31,18 @@ ends_by() {
   [ "$status" -eq $((128 + $(kill -l "$1"))) ] || { echo "  status $status"; return 1; }
 }
 
+# at_default PID: no thread of the process blocks, ignores or catches SIGHUP,
+# SIGINT or SIGTERM (bits 1, 2 and 15 of the masks in /proc).
+at_default() {
+  local task field mask
+  for task in /proc/"$1"/task/*; do
+    for field in SigBlk SigIgn SigCgt; do
+      mask=$(awk -v f="$field:" '$1 == f {print $2}' "$task/status")
+      (( (16#$mask & 16#4003) == 0 )) || { echo "  $field $mask in $task"; return 1; }
+    done
+  done
+}
+
 saver_window() {
   timeout 10 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1 ||
     { echo "  no saver window"; return 1; }
@@ -59,12 +71,14 @@ stored_settings
 (trap '' TERM INT HUP; exec "$TOVRIK" /s) &
 APP=$!
 check "'/s' started with SIGTERM ignored shows its window" saver_window
+check "every thread of it has the ending signals at their default" at_default "$APP"
 check "SIGTERM still ends it at once" ends_by TERM
 stored_settings
 (trap '' TERM INT HUP; exec "$TOVRIK") &
 APP=$!
 DIALOG=$(find_window "$DIALOG_NAME")
 check "the dialog started with SIGHUP ignored opens" test -n "$DIALOG"
+check "every thread of it has the ending signals at their default" at_default "$APP"
 check "SIGHUP still ends it at once" ends_by HUP
 
 # The save loop under SIGTERM.

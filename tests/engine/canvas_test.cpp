@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_print.h"
 #include "platform/virtual_surface.h"
 
 namespace tovrik {

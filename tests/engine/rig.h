@@ -6,6 +6,7 @@
 
 #include "animation/form1.h"
 #include "animation/picker_view.h"
+#include "engine_print.h"
 #include "platform/chance.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,19 @@ struct SoakCase {
   bool speedOne;  // speeds 1 and a one-pixel frame: corners give two contacts in one step
 };
 
-std::string CaseName(const ::testing::TestParamInfo<SoakCase>& info) {
+// The case in a few words, as its test name and in failure messages.
+std::string Describe(const SoakCase& c) {
   static const char* arrangement[] = {"free", "line", "square", "ring"};
-  const SoakCase& c = info.param;
   return "scheme" + std::to_string(c.scheme) + "_" + arrangement[c.ob] + (c.ramka ? "_frame" : "") +
          "_" + std::to_string(c.figures) + (c.rotate ? "_rotating" : "") +
          (c.speedOne ? "_speed1" : "");
+}
+void PrintTo(const SoakCase& c, std::ostream* os) {
+  *os << Describe(c);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<SoakCase>& info) {
+  return Describe(info.param);
 }
 
 // Where the dialog offers each scheme: the arrangements and the frame flag of

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "form2_rig.h"
+#include "qt_print.h"
 
 namespace tovrik {
 namespace {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "form2_rig.h"
+#include "qt_print.h"
 
 namespace tovrik {
 namespace {

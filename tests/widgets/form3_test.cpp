@@ -16,6 +16,7 @@
 #include "platform/pixel_image.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"
+#include "qt_print.h"
 
 namespace tovrik {
 namespace {

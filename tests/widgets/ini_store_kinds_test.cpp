@@ -13,9 +13,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/qt/ini_settings_store.h"
+#include "qt_print.h"
 
 namespace tovrik {
 namespace {
@@ -45,6 +47,11 @@ struct Unusual {
   // Makes the thing at `file`.
   std::function<void(const QString& file)> make;
 };
+
+// The case by its name, in test names and failure messages.
+void PrintTo(const Unusual& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnusualStoreFile : public ::testing::TestWithParam<Unusual> {
  protected:

@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/qt/ini_settings_store.h"
+#include "qt_print.h"
 
 namespace tovrik {
 namespace {
@@ -124,12 +126,17 @@ TEST_F(IniStore, FileWithLinesQSettingsSkipsStillSaves) {
 // Ways a commit can fail; each leaves the old file byte for byte.
 struct Failure {
   const char* name;
-  bool needsNonRoot;  // permissions do not stop the superuser
+  bool needsNonRoot;   // permissions do not stop the superuser
   const char* reason;  // what the error says, in Russian
   // Prepares the failure for the store file `file` in folder `folder`; the
   // returned function undoes it.
   std::function<std::function<void()>(const QString& folder, const QString& file)> arrange;
 };
+
+// The case by its name, in test names and failure messages.
+void PrintTo(const Failure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IniStoreFailure : public ::testing::TestWithParam<Failure> {};
 

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "platform/qt/qt_time.h"
+#include "qt_print.h"
 
 namespace tovrik {
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "../engine/engine_print.h"
 #include "animation/form1.h"
 #include "dialog/form2.h"
 #include "dialog/form3.h"

@@ -1,5 +1,7 @@
 // The renderer's settings source: parameters from a settings file through the
 // dialog's own start-up.
+#include "settings_source.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,8 +9,8 @@
 #include <string>
 
 #include "platform/qt/ini_settings_store.h"
+#include "qt_print.h"
 #include "settings_rig.h"
-#include "settings_source.h"
 
 namespace tovrik {
 namespace {

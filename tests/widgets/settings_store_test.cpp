@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "platform/qt/ini_settings_store.h"
@@ -81,6 +82,11 @@ struct StoredCase {
   std::map<std::string, std::string> stored;
   std::function<void(SettingsRig&)> check;
 };
+
+// The case by its name, in test names and failure messages.
+void PrintTo(const StoredCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StoredValues : public ::testing::TestWithParam<StoredCase> {};
 

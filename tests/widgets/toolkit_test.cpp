@@ -32,6 +32,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/vscroll_bar.h"
+#include "qt_print.h"
 
 namespace tovrik::ui {
 namespace {
@@ -123,7 +124,9 @@ TEST_F(ToolkitTest, CheckBoxRunsItsHandlerOnlyWhenTheStateChanges) {
     box.setState(c.assigned);
     EXPECT_EQ(box.state(), c.state) << c.from << " -> " << c.assigned;
     EXPECT_EQ(runs, c.runs) << c.from << " -> " << c.assigned;
-    if (c.runs) EXPECT_EQ(seen, c.state) << "the handler sees the new state";
+    if (c.runs) {
+      EXPECT_EQ(seen, c.state) << "the handler sees the new state";
+    }
   }
 }
 

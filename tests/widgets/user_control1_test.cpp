@@ -17,6 +17,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/dialog_window.h"
+#include "qt_print.h"
 
 namespace tovrik {
 namespace {

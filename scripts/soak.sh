@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Long run of the screen saver: `tovrik /s` under a virtual X server, once with
+# the first-run settings and once with the heaviest ones (200 rotating filled
+# pies of radius 50, speeds 1 on both axes, the fastest rotation), both at the
+# same time on displays of their own. Every 10 s it samples the program's
+# resident memory, open descriptors and threads from /proc and prints a table
+# per set.
+#
+# The figures must stay flat once the program has settled: every sample after
+# the reference one keeps the reference's descriptors and threads exactly, and
+# its resident memory at most 1 MB or 2 % (whichever is more) above the
+# reference's. The reference is the sample at 60 s; a run shorter than two
+# minutes (such as the test command's one-minute run) takes the one at 20 s.
+# The program must keep running throughout. Any departure fails the run.
+#
+# Usage: soak.sh [MINUTES]   (default 10; SOAK_SECONDS overrides, for short runs)
+# Environment: TOVRIK (the program, default build/tovrik).
+# Needs Xvfb and xdotool.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${TOVRIK:-$root/build/tovrik}
+seconds=${SOAK_SECONDS:-$((${1:-10} * 60))}
+interval=10
+reference=$((seconds >= 120 ? 60 : 20))
+[ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
+for tool in Xvfb xdotool xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+((seconds > reference)) || { echo "a soak needs more than $reference s" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The settings file of a set: none for the first run, or the 24 keys.
+heaviest_settings() {
+  cat <<'INI'
+[p]
+f=1
+l=" 0"
+color=" 0"
+c=Произвольное
+u11=" 200"
+u12=" 50"
+u13=" 1"
+u14=" 1"
+u15=" 10"
+u16=" 1"
+u17=" 1"
+u18=" 20"
+u19=" 10"
+u110=" 0"
+u111=" 0"
+u112=" 10"
+u113=" 1"
+u114=" 0"
+u116=" 10"
+u117=" 100"
+u118=" 20"
+c1=" 0"
+c2=" 1"
+c3=" 1"
+INI
+}
+
+# free_display: the number of a display nobody uses.
+free_display() {
+  local n
+  for n in $(seq $((200 + $$ % 200 + $1)) 599); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return; }
+  done
+  return 1
+}
+
+# soak NAME INDEX: one set on its own display; writes $work/NAME.table and
+# $work/NAME.status (ok, or what went wrong).
+soak() {
+  local name=$1 index=$2
+  local config="$work/$name/config" n xvfb app i t status
+  mkdir -p "$config/tovrik"
+  [ "$name" = heaviest ] && heaviest_settings >"$config/tovrik/tovrik.ini"
+  n=$(free_display "$index")
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for i in $(seq 50); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  env -u QT_QPA_PLATFORM DISPLAY=":$n" XDG_CONFIG_HOME="$config" "$program" /s &
+  app=$!
+  if ! DISPLAY=":$n" timeout 10 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1; then
+    echo "no saver window" >"$work/$name.status"
+    kill "$app" "$xvfb" 2>/dev/null
+    return
+  fi
+  local start=$SECONDS rss fds threads
+  status=ok
+  printf '%6s %10s %6s %8s\n' "t (s)" "RSS (kB)" "fds" "threads" >"$work/$name.table"
+  for ((t = interval; t <= seconds; t += interval)); do
+    sleep $((start + t - SECONDS > 0 ? start + t - SECONDS : 0))
+    if ! kill -0 "$app" 2>/dev/null; then
+      status="the program ended before ${t} s"
+      break
+    fi
+    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
+    threads=$(awk '/^Threads/ {print $2}' "/proc/$app/status")
+    fds=$(find "/proc/$app/fd" -mindepth 1 -maxdepth 1 | wc -l)
+    printf '%6d %10d %6d %8d\n' "$t" "$rss" "$fds" "$threads" >>"$work/$name.table"
+  done
+  kill "$app" "$xvfb" 2>/dev/null
+  wait "$app" "$xvfb" 2>/dev/null
+  echo "$status" >"$work/$name.status"
+}
+
+# flat NAME: checks the table against the reference sample; prints what departs.
+flat() {
+  awk -v ref="$reference" '
+    NR == 1 { next }
+    $1 == ref { r = $2; f = $3; th = $4; have = 1; next }
+    have {
+      slack = r * 0.02 > 1024 ? r * 0.02 : 1024
+      if ($2 > r + slack) { printf "  RSS %d kB at %d s, more than %d + %d kB\n", $2, $1, r, slack; bad = 1 }
+      if ($3 != f) { printf "  %d descriptors at %d s, %d at %d s\n", $3, $1, f, ref; bad = 1 }
+      if ($4 != th) { printf "  %d threads at %d s, %d at %d s\n", $4, $1, th, ref; bad = 1 }
+    }
+    END { if (!have) { print "  no sample at " ref " s"; bad = 1 }; exit bad }' "$work/$1.table"
+}
+
+echo "soak of ${seconds} s, samples every ${interval} s, reference at ${reference} s"
+sets=(first-run heaviest)
+for i in "${!sets[@]}"; do
+  soak "${sets[$i]}" "$i" &
+  pids+=($!)
+done
+wait "${pids[@]}" 2>/dev/null || true
+pids=()
+
+failed=0
+for name in "${sets[@]}"; do
+  echo "--- $name settings"
+  [ -f "$work/$name.table" ] && cat "$work/$name.table"
+  status=$(cat "$work/$name.status" 2>/dev/null || echo "no result")
+  if [ "$status" != ok ]; then
+    echo "FAILED: $status"
+    failed=1
+  elif flat "$name"; then
+    echo "flat after ${reference} s"
+  else
+    echo "FAILED: not flat after ${reference} s"
+    failed=1
+  fi
+done
+exit $failed
