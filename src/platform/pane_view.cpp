@@ -34,9 +34,13 @@ void PaneView::setSizes(int screenW, int screenH, int paneW, int paneH, Pixel* m
   // never larger than the screen.
   xs_.resize(static_cast<std::size_t>(w) + 1);
   ys_.resize(static_cast<std::size_t>(h) + 1);
-  for (int i = 0; i <= w; ++i) xs_[i] = static_cast<int>(static_cast<std::int64_t>(i) * screenW_ / w);
-  for (int j = 0; j <= h; ++j) ys_[j] = static_cast<int>(static_cast<std::int64_t>(j) * screenH_ / h);
+  for (int i = 0; i <= w; ++i)
+    xs_[i] = static_cast<int>(static_cast<std::int64_t>(i) * screenW_ / w);
+  for (int j = 0; j <= h; ++j)
+    ys_[j] = static_cast<int>(static_cast<std::int64_t>(j) * screenH_ / h);
   dirty_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  rowFrom_.assign(static_cast<std::size_t>(h), w);
+  rowTo_.assign(static_cast<std::size_t>(h), 0);
   // Rounded averages divide by the block's size; a multiplication by 2^40 / n + 1
   // and a shift give the same quotient for sums below 2^24 and n below 2^16.
   const int blockW = (screenW_ + w - 1) / w, blockH = (screenH_ + h - 1) / h;
@@ -57,8 +61,11 @@ Rect PaneView::mark(const Rect& r) {
   };
   const int i0 = showing(x0, screenW_, picture_.w), i1 = showing(x1 - 1, screenW_, picture_.w) + 1;
   const int j0 = showing(y0, screenH_, picture_.h), j1 = showing(y1 - 1, screenH_, picture_.h) + 1;
-  for (int j = j0; j < j1; ++j)
+  for (int j = j0; j < j1; ++j) {
     std::fill_n(dirty_.begin() + static_cast<std::ptrdiff_t>(j) * picture_.w + i0, i1 - i0, 1);
+    rowFrom_[j] = std::min(rowFrom_[j], i0);
+    rowTo_[j] = std::max(rowTo_[j], i1);
+  }
   const Rect pane{picture_.x + i0, picture_.y + j0, i1 - i0, j1 - j0};
   marked_.push_back(pane);
   return pane;
@@ -70,31 +77,35 @@ std::vector<Rect> PaneView::refresh(const PixelImage& screen) {
     marked_.clear();
     return {};
   }
-  int j0 = picture_.h, j1 = 0;
-  for (const Rect& m : marked_) {
-    j0 = std::min(j0, m.y - picture_.y);
-    j1 = std::max(j1, m.y - picture_.y + m.h);
-  }
   const Pixel* src = screen.data();
   const std::size_t stride = static_cast<std::size_t>(screen.width());
   Pixel* out = pane_.data();
   const std::size_t outStride = static_cast<std::size_t>(pane_.width());
   redBlue_.resize(static_cast<std::size_t>(picture_.w));
   green_.resize(static_cast<std::size_t>(picture_.w));
+  // Row by row, so that the screen is read in order, between the outermost
+  // marks of each row.
+  int j0 = picture_.h, j1 = 0;
+  for (const Rect& m : marked_) {
+    j0 = std::min(j0, m.y - picture_.y);
+    j1 = std::max(j1, m.y - picture_.y + m.h);
+  }
   for (int j = j0; j < j1; ++j) {
+    const int c0 = rowFrom_[j], c1 = rowTo_[j];
+    rowFrom_[j] = picture_.w;
+    rowTo_[j] = 0;
     std::uint8_t* dirty = dirty_.data() + static_cast<std::size_t>(j) * picture_.w;
     Pixel* row = out + static_cast<std::size_t>(picture_.y + j) * outStride + picture_.x;
     const int sy0 = ys_[j], sy1 = ys_[j + 1];
-    for (int a = 0; a < picture_.w;) {
+    for (int a = c0; a < c1;) {
       if (!dirty[a]) {
         ++a;
         continue;
       }
       int b = a;
-      while (b < picture_.w && dirty[b]) dirty[b++] = 0;
-      // Columns [a, b): the block sums, one screen row at a time so that the
-      // screen is read in order. Red and blue go side by side in one 64-bit
-      // word, 32 bits each.
+      while (b < c1 && dirty[b]) dirty[b++] = 0;
+      // Columns [a, b): the block sums, one screen row at a time. Red and
+      // blue go side by side in one 64-bit word, 32 bits each.
       std::fill(redBlue_.begin() + a, redBlue_.begin() + b, 0);
       std::fill(green_.begin() + a, green_.begin() + b, 0);
       for (int y = sy0; y < sy1; ++y) {

@@ -38,8 +38,9 @@ class PaneView {
   // Picture column i shows screen columns [xs_[i], xs_[i + 1]); likewise rows.
   std::vector<int> xs_, ys_;
   std::vector<std::uint64_t> inverse_;  // by block size n: 2^40 / n + 1, to divide by n
-  std::vector<std::uint8_t> dirty_;  // per picture pixel: to compute again
-  std::vector<Rect> marked_;         // in pane coordinates
+  std::vector<std::uint8_t> dirty_;     // per picture pixel: to compute again
+  std::vector<int> rowFrom_, rowTo_;    // per picture row: the dirty columns lie within
+  std::vector<Rect> marked_;            // in pane coordinates
   std::vector<std::uint64_t> redBlue_;  // block sums of a row being computed
   std::vector<std::uint32_t> green_;
 };
