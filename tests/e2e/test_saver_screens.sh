@@ -31,15 +31,15 @@ window_is() { # window_is WxH: the saver's window has that size
   [ "$geometry" = "$1" ] || { echo "  window is $geometry"; return 1; }
 }
 
-# lit_within SECONDS GEOMETRY...: each part of the screen shows something in
-# some picture taken within the time.
+# lit_within WINDOW SECONDS GEOMETRY...: each part of the window shows
+# something in some picture taken within the time.
 lit_within() {
-  local limit=$1 shot part i
-  shift
+  local window=$1 limit=$2 shot part i
+  shift 2
   local -A seen=()
   for i in $(seq "$limit"); do
-    shot=$shots/root-$i-$RANDOM.png
-    import -window root "$shot" 2>/dev/null
+    shot=$shots/lit-$i-$RANDOM.png
+    import -window "$window" "$shot" 2>/dev/null
     for part in "$@"; do
       [ "$(max_in "$shot" "$part")" != 0 ] && seen[$part]=1
     done
@@ -69,7 +69,7 @@ check "the nested server shows two monitors as one desktop of 2304x800" \
 APP=$!
 check "the saver's window spans both monitors" window_is 2304x800
 check "circles show on both monitors within a few seconds" \
-  lit_within 8 1280x800+0+0 1024x768+1280+0
+  lit_within root 8 1280x800+0+0 1024x768+1280+0
 xdotool key space
 check "a key ends the saver on two monitors" ended_ok
 
@@ -82,27 +82,11 @@ sleep 0.5
 read -r WIN <"$shots/id"
 XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
 APP=$!
-# pane_within SECONDS GEOMETRY...: like lit_within, on pictures of the pane.
-pane_within() {
-  local limit=$1 shot part i
-  shift
-  local -A seen=()
-  for i in $(seq "$limit"); do
-    shot=$shots/pane-$i-$RANDOM.png
-    import -window "$WIN" "$shot" 2>/dev/null
-    for part in "$@"; do
-      [ "$(max_in "$shot" "$part")" != 0 ] && seen[$part]=1
-    done
-    [ "${#seen[@]}" -eq "$#" ] && return 0
-    sleep 1
-  done
-  return 1
-}
 check "on the first monitor the picture fills the pane to both sides" \
-  pane_within 10 20x200+0+0 20x200+300+0
+  lit_within "$WIN" 10 20x200+0+0 20x200+300+0
 xdotool windowmove "$WIN" 1400 100
 sleep 1
-check "moved to the second monitor the pane shows its picture" pane_within 5 267x200+26+0
+check "moved to the second monitor the pane shows its picture" lit_within "$WIN" 5 267x200+26+0
 bars_dark() { # three pictures of the pane, each black in both bars
   local i shot
   for i in 1 2 3; do

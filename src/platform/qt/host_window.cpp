@@ -133,10 +133,7 @@ void HostWindow::configured(int w, int h) {
 void HostWindow::paint(const Rect& r) {
   const PixelImage* source = preview_ ? &pane_.pixels() : buffer_;
   if (!source) return;
-  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  const int x1 = std::min(r.x + r.w, source->width()), y1 = std::min(r.y + r.h, source->height());
-  if (x0 >= x1 || y0 >= y1) return;
-  presenter_.put(*source, {x0, y0, x1 - x0, y1 - y0});
+  presenter_.put(*source, r);
   presenter_.flush();
 }
 

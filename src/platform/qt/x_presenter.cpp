@@ -38,7 +38,9 @@ bool XPresenter::attach(xcb_connection_t* connection, xcb_drawable_t drawable) {
 }
 
 void XPresenter::put(const PixelImage& px, const Rect& r) {
-  put(px, r, r.x, r.y);
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + r.w, px.width()), y1 = std::min(r.y + r.h, px.height());
+  if (x0 < x1 && y0 < y1) put(px, {x0, y0, x1 - x0, y1 - y0}, x0, y0);
 }
 
 Pixel* XPresenter::share(int width, int height) {

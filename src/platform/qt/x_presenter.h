@@ -32,7 +32,8 @@ class XPresenter {
   // Memory handed out before is given up.
   Pixel* share(int width, int height);
 
-  // Puts rectangle r of px at (x, y) of the drawable (r's own place by default).
+  // Puts rectangle r of px at its own place of the drawable (clipped to px),
+  // or at (x, y).
   void put(const PixelImage& px, const Rect& r);
   void put(const PixelImage& px, const Rect& r, int x, int y);
   // Sends what was put. When any of it went by shared memory, waits until the

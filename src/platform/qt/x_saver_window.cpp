@@ -1,6 +1,5 @@
 #include "platform/qt/x_saver_window.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -86,10 +85,7 @@ void XSaverWindow::takeFocus() {
 
 void XSaverWindow::paint(const Rect& r) {
   if (!buffer_) return;
-  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  const int x1 = std::min(r.x + r.w, buffer_->width()), y1 = std::min(r.y + r.h, buffer_->height());
-  if (x0 >= x1 || y0 >= y1) return;
-  presenter_.put(*buffer_, {x0, y0, x1 - x0, y1 - y0});
+  presenter_.put(*buffer_, r);
   presenter_.flush();
 }
 
