@@ -21,8 +21,10 @@ trap cleanup EXIT
 mkdir -p "$work/bin" "$work/home"
 cp "$TOVRIK" "$work/bin/tovrik"
 chmod 755 "$work/bin" "$work/bin/tovrik"
+# No fading in or out: the host shows the saver and ends it at once.
 printf '%s\n' 'mode:		one' 'selected:	0' 'lock:		False' 'splash:		False' \
-  'timeout:	1:00:00' 'programs:	tovrik /s' >"$work/home/.xscreensaver"
+  'fade:		False' 'unfade:		False' 'timeout:	1:00:00' 'programs:	tovrik /s' \
+  >"$work/home/.xscreensaver"
 
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -89,7 +91,10 @@ no_window_of_ours() {
 }
 check "no top-level window of ours is on the display" no_window_of_ours
 
+# The host signals the saver a second or two after it is told to deactivate
+# (measured here: 1.0 to 1.8 s, more under the sanitizers); the signal itself
+# ends the saver at once, which test_saver_host_window checks to the second.
 host_env xscreensaver-command -deactivate >/dev/null
-check "deactivating the host ends the saver within a second" wait_gone "$SAVER" 1
+check "deactivating the host ends the saver" wait_gone "$SAVER" 10
 
 finish
