@@ -153,10 +153,8 @@ BENCHMARK_CAPTURE(BM_DrawingPass, first_run, firstRun())->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_DrawingPass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAndMoveOld, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAndMoveNew, first_run, firstRun())->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DrawAndMoveOld, heavy_200_pies_r50, heavy())
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DrawAndMoveNew, heavy_200_pies_r50, heavy())
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveOld, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveNew, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAndMoveOld, rings_200_r50, rings())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAndMoveNew, rings_200_r50, rings())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_JoinChanged, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);

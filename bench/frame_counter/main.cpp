@@ -35,7 +35,8 @@ xcb_window_t topWindow(xcb_connection_t* c, xcb_window_t root) {
   for (int k = 0; k < n; ++k) {  // bottom to top: a later equal area wins
     xcb_get_window_attributes_reply_t* a =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[k]), nullptr);
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[k]), nullptr);
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, children[k]), nullptr);
     if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE) {
       const std::uint64_t area = std::uint64_t{g->width} * g->height;
       if (area >= bestArea) {
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
                                   : static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
   if (!ext || !ext->present || window == XCB_NONE) {
-    std::fprintf(stderr, "tovrik-frame-counter: %s\n", window == XCB_NONE ? "no window" : "no DAMAGE");
+    std::fprintf(stderr, "tovrik-frame-counter: %s\n",
+                 window == XCB_NONE ? "no window" : "no DAMAGE");
     return 1;
   }
   std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));

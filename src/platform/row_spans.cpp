@@ -60,14 +60,15 @@ Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, 
   if (!spans.sparse()) return target.xorCopy(src, x, y);
   const Rect r = clippedPlace(target, src.width(), src.height(), x, y);
   for (int ty = r.y; ty < r.y + r.h; ++ty) {
-    xorRowSpans(targetRow(target, ty), target.width(), sourceRow(src, ty - y), spans.row(ty - y), x);
+    xorRowSpans(targetRow(target, ty), target.width(), sourceRow(src, ty - y), spans.row(ty - y),
+                x);
   }
   return r;
 }
 
 std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, const RowSpans& sa,
-                                   int ax, int ay, const PixelImage& b, const RowSpans& sb,
-                                   int bx, int by) {
+                                   int ax, int ay, const PixelImage& b, const RowSpans& sb, int bx,
+                                   int by) {
   if (!sa.sparse() || !sb.sparse())
     return {xorSpans(target, a, sa, ax, ay), xorSpans(target, b, sb, bx, by)};
   const Rect ra = clippedPlace(target, a.width(), a.height(), ax, ay);

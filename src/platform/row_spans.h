@@ -59,7 +59,7 @@ Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, 
 // which measures faster for them. XOR is order-free, so the pixels equal the
 // two copies made one after the other. Returns the rectangles of a and of b.
 std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, const RowSpans& sa,
-                                   int ax, int ay, const PixelImage& b, const RowSpans& sb,
-                                   int bx, int by);
+                                   int ax, int ay, const PixelImage& b, const RowSpans& sb, int bx,
+                                   int by);
 
 }  // namespace tovrik

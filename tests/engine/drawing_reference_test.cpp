@@ -21,7 +21,8 @@ namespace {
 using testing::Rig;
 
 std::size_t Hash(const PixelImage& image) {
-  const std::size_t bytes = static_cast<std::size_t>(image.width()) * image.height() * sizeof(Pixel);
+  const std::size_t bytes =
+      static_cast<std::size_t>(image.width()) * image.height() * sizeof(Pixel);
   return std::hash<std::string_view>{}(
       std::string_view(reinterpret_cast<const char*>(image.data()), bytes));
 }

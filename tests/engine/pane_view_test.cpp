@@ -49,10 +49,12 @@ TEST(PaneView, PixelsAreBlockAveragesAndBarsStayBlack) {
   v.setSizes(8, 6, 6, 3);  // picture 4x3 at x = 1: each pixel covers 2x2 screen pixels
   ASSERT_EQ(v.picture(), (Rect{1, 0, 4, 3}));
   EXPECT_EQ(v.update(screen, {0, 0, 8, 6}), (Rect{1, 0, 4, 3}));
-  const auto avg = [](unsigned a, unsigned b, unsigned c, unsigned d) { return (a + b + c + d + 2) / 4; };
+  const auto avg = [](unsigned a, unsigned b, unsigned c, unsigned d) {
+    return (a + b + c + d + 2) / 4;
+  };
   // Block (0,0): white at (0,0), then (30,0,7), (0,40,7), (30,40,7).
-  const Pixel first = 0xFF000000u | avg(255, 30, 0, 30) << 16 | avg(255, 0, 40, 40) << 8 |
-                      avg(255, 7, 7, 7);
+  const Pixel first =
+      0xFF000000u | avg(255, 30, 0, 30) << 16 | avg(255, 0, 40, 40) << 8 | avg(255, 7, 7, 7);
   EXPECT_EQ(v.pixels().at(1, 0), first);
   // Block (3,2): screen x 6..7, y 4..5.
   const Pixel last = 0xFF000000u | avg(180, 210, 180, 210) << 16 | avg(160, 160, 200, 200) << 8 | 7;
@@ -83,19 +85,22 @@ TEST(PaneView, ChangedRectanglesGiveTheSamePaneAsAFullUpdate) {
       const int x = static_cast<int>(gen() % c.sw) - 20, y = static_cast<int>(gen() % c.sh) - 20;
       const Pixel colour = kPalette[gen() % 16];
       for (int yy = y; yy < y + h; ++yy)
-        for (int xx = x; xx < x + w; ++xx) screen.set(xx, yy, screen.at(xx, yy) ^ (colour & 0xFFFFFFu));
+        for (int xx = x; xx < x + w; ++xx)
+          screen.set(xx, yy, screen.at(xx, yy) ^ (colour & 0xFFFFFFu));
       const PixelImage before = partial.pixels();
       const Rect out = partial.update(screen, {x, y, w, h});
       for (int yy = 0; yy < c.ph; ++yy)
         for (int xx = 0; xx < c.pw; ++xx) {
-          const bool inside = xx >= out.x && xx < out.x + out.w && yy >= out.y && yy < out.y + out.h;
+          const bool inside =
+              xx >= out.x && xx < out.x + out.w && yy >= out.y && yy < out.y + out.h;
           if (!inside) {
             ASSERT_EQ(partial.pixels().at(xx, yy), before.at(xx, yy)) << xx << "," << yy;
           }
         }
     }
     full.update(screen, {0, 0, c.sw, c.sh});
-    EXPECT_TRUE(partial.pixels() == full.pixels()) << c.sw << "x" << c.sh << " in " << c.pw << "x" << c.ph;
+    EXPECT_TRUE(partial.pixels() == full.pixels())
+        << c.sw << "x" << c.sh << " in " << c.pw << "x" << c.ph;
   }
 }
 

@@ -1,13 +1,13 @@
 // Joining changed rectangles: nothing changed is left out, joined rectangles
 // stay close to what they cover, and a circle's erase and redraw become one.
 
+#include "platform/rect_join.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "platform/rect_join.h"
 
 namespace tovrik {
 namespace {
@@ -34,7 +34,8 @@ TEST(RectJoin, CoversEveryInputPixelAndStaysCloseToWhatItCovers) {
   std::mt19937 random(7);
   for (int frame = 0; frame < 60; ++frame) {
     const int radius = 2 + frame % 12;
-    std::uniform_int_distribution<int> cx(radius + 1, kW - radius - 2), cy(radius + 1, kH - radius - 2);
+    std::uniform_int_distribution<int> cx(radius + 1, kW - radius - 2),
+        cy(radius + 1, kH - radius - 2);
     std::uniform_int_distribution<int> step(-1, 1), side(1, 30);
     std::vector<Rect> in;
     for (int i = 0; i < 5 + frame; ++i) {
@@ -69,16 +70,20 @@ TEST(RectJoin, JoinsWhatCostsLittleAndKeepsApartWhatWouldCostMuch) {
     std::vector<Rect> in, out;
   };
   const Case cases[] = {
-      {"a circle's erase and its redraw one step on", {Square(50, 50, 10), Square(51, 49, 10)},
+      {"a circle's erase and its redraw one step on",
+       {Square(50, 50, 10), Square(51, 49, 10)},
        {{40, 39, 22, 22}}},
       {"two halves of a row side by side", {{10, 10, 20, 5}, {30, 10, 15, 5}}, {{10, 10, 35, 5}}},
       {"a box inside another", {{0, 0, 40, 40}, {10, 10, 5, 5}}, {{0, 0, 40, 40}}},
       {"far apart", {{0, 0, 10, 10}, {100, 100, 10, 10}}, {{0, 0, 10, 10}, {100, 100, 10, 10}}},
-      {"touching only at a corner", {{0, 0, 10, 10}, {10, 10, 10, 10}},
+      {"touching only at a corner",
+       {{0, 0, 10, 10}, {10, 10, 10, 10}},
        {{0, 0, 10, 10}, {10, 10, 10, 10}}},
-      {"a long thin bar across a square's edge", {{0, 0, 20, 20}, {19, 0, 60, 2}},
+      {"a long thin bar across a square's edge",
+       {{0, 0, 20, 20}, {19, 0, 60, 2}},
        {{0, 0, 20, 20}, {19, 0, 60, 2}}},
-      {"empty rectangles are dropped", {{5, 5, 0, 10}, {5, 5, 10, -1}, {1, 2, 3, 4}},
+      {"empty rectangles are dropped",
+       {{5, 5, 0, 10}, {5, 5, 10, -1}, {1, 2, 3, 4}},
        {{1, 2, 3, 4}}},
       {"nothing", {}, {}},
   };

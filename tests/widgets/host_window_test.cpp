@@ -14,11 +14,21 @@ TEST(HostWindow, WindowIdIsDecimalOrHexadecimal) {
     std::optional<std::uint32_t> id;
   };
   const Case cases[] = {
-      {"12345", 12345},           {"0x1a00003", 0x1a00003}, {"0X1A00003", 0x1a00003},
-      {" 0x400007\n", 0x400007},  {"4294967295", 0xFFFFFFFFu}, {"0xffffffff", 0xFFFFFFFFu},
-      {"", std::nullopt},         {"0", std::nullopt},      {"0x", std::nullopt},
-      {"12abc", std::nullopt},    {"-5", std::nullopt},     {"4294967296", std::nullopt},
-      {"0x100000000", std::nullopt}, {"0x1g", std::nullopt}, {"1 2", std::nullopt},
+      {"12345", 12345},
+      {"0x1a00003", 0x1a00003},
+      {"0X1A00003", 0x1a00003},
+      {" 0x400007\n", 0x400007},
+      {"4294967295", 0xFFFFFFFFu},
+      {"0xffffffff", 0xFFFFFFFFu},
+      {"", std::nullopt},
+      {"0", std::nullopt},
+      {"0x", std::nullopt},
+      {"12abc", std::nullopt},
+      {"-5", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"0x1g", std::nullopt},
+      {"1 2", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parseWindowId(c.text), c.id) << '"' << c.text << '"';
 }

@@ -1,13 +1,13 @@
 // --help and --version: exactly one of these arguments prints and ends the
 // program; every other command line goes on to the switch dispatch untouched.
+#include "startup/info_switches.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "startup/info_switches.h"
 
 namespace tovrik {
 namespace {
@@ -48,10 +48,18 @@ TEST(InfoSwitches, VersionIsOneLineWithTheProgramName) {
 }
 
 TEST(InfoSwitches, AnyOtherCommandLinePrintsNothing) {
-  const std::vector<std::vector<const char*>> cases = {
-      {},           {"/s"},      {"/c"},          {"/p", "123"}, {"--HELP"}, {" --help"},
-      {"--help "},  {"-help"},   {"--versions"},  {"--help", "x"}, {"/s", "--help"},
-      {"--version", "--help"}};
+  const std::vector<std::vector<const char*>> cases = {{},
+                                                       {"/s"},
+                                                       {"/c"},
+                                                       {"/p", "123"},
+                                                       {"--HELP"},
+                                                       {" --help"},
+                                                       {"--help "},
+                                                       {"-help"},
+                                                       {"--versions"},
+                                                       {"--help", "x"},
+                                                       {"/s", "--help"},
+                                                       {"--version", "--help"}};
   for (const auto& args : cases) {
     const Outcome o = run(args);
     std::string shown;

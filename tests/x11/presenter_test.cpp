@@ -65,7 +65,8 @@ TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
   Pixel* shared = presenter.share(kW, kH);
   const char* expect = std::getenv("TOVRIK_EXPECT_SHM");
   if (expect) {
-    EXPECT_EQ(shared != nullptr, std::string(expect) == "1") << "memory shared as the server allows";
+    EXPECT_EQ(shared != nullptr, std::string(expect) == "1")
+        << "memory shared as the server allows";
   }
   if (shared)
     buffer.resizeInto(shared, kW, kH);
@@ -79,8 +80,9 @@ TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
   };
   // Two frames: the second changes the buffer as soon as the first's flush
   // returns, which must not show in what the first put.
-  const Put frames[2][3] = {{{{0, 0, 40, 30}, 0, 0}, {{100, 50, 120, 90}, 100, 50}, {{300, 180, 20, 20}, 300, 180}},
-                            {{{10, 150, 50, 40}, 10, 150}, {{200, 0, 1, 200}, 200, 0}, {{5, 5, 30, 30}, 250, 120}}};
+  const Put frames[2][3] = {
+      {{{0, 0, 40, 30}, 0, 0}, {{100, 50, 120, 90}, 100, 50}, {{300, 180, 20, 20}, 300, 180}},
+      {{{10, 150, 50, 40}, 10, 150}, {{200, 0, 1, 200}, 200, 0}, {{5, 5, 30, 30}, 250, 120}}};
   std::vector<Pixel> expected(static_cast<std::size_t>(kW) * kH, 0);
   for (const auto& frame : frames) {
     for (int y = 0; y < kH; ++y)

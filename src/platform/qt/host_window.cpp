@@ -71,10 +71,10 @@ HostWindow::HostWindow(XConnection& x, const std::string& name, OutputEvents eve
   }
   if (!presenter_.attach(c, window_)) fail(name, "has a pixel format the saver cannot draw in");
   x_.listen(window_, XWindowHandlers{.exposed = [this](const Rect& r) { paint(r); },
-                               .keyOrButton = nullptr,
-                               .configured = [this](int w, int h) { configured(w, h); },
-                               .mapped = nullptr,
-                               .destroyed = [] { endProgramNow(); }});
+                                     .keyOrButton = nullptr,
+                                     .configured = [this](int w, int h) { configured(w, h); },
+                                     .mapped = nullptr,
+                                     .destroyed = [] { endProgramNow(); }});
   screen_ = screenFor(width_, height_);
 }
 

@@ -36,7 +36,8 @@ class ToolkitWindow::Window final : public QWindow {
   }
 
   void paintAll() {
-    if (px_) paint(QRegion(0, 0, std::min(width(), px_->width()), std::min(height(), px_->height())));
+    if (px_)
+      paint(QRegion(0, 0, std::min(width(), px_->width()), std::min(height(), px_->height())));
   }
 
  protected:

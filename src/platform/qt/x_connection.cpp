@@ -20,7 +20,8 @@ XConnection::XConnection() {
   screen_ = it.data;
   rootW_ = screen_->width_in_pixels;
   rootH_ = screen_->height_in_pixels;
-  if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root()), nullptr)) {
+  if (xcb_get_geometry_reply_t* g =
+          xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root()), nullptr)) {
     rootW_ = g->width;
     rootH_ = g->height;
     std::free(g);

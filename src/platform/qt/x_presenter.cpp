@@ -1,7 +1,6 @@
 #include "platform/qt/x_presenter.h"
 
 #include <QtGlobal>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -56,9 +55,9 @@ Pixel* XPresenter::share(int width, int height) {
 
 void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
   if (r.empty()) return;
-  if (shared_ && shared_->holds(px.data(), static_cast<std::size_t>(px.width()) *
-                                               static_cast<std::size_t>(px.height()) *
-                                               sizeof(Pixel))) {
+  if (shared_ &&
+      shared_->holds(px.data(), static_cast<std::size_t>(px.width()) *
+                                    static_cast<std::size_t>(px.height()) * sizeof(Pixel))) {
     putShared(px, r, x, y);
     return;
   }
@@ -69,8 +68,7 @@ void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
     scratch_.resize(rowBytes * static_cast<std::size_t>(rows));
     for (int k = 0; k < rows; ++k)
       std::memcpy(scratch_.data() + k * rowBytes,
-                  px.data() + static_cast<std::size_t>(r.y + k0 + k) * px.width() + r.x,
-                  rowBytes);
+                  px.data() + static_cast<std::size_t>(r.y + k0 + k) * px.width() + r.x, rowBytes);
     xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, d_, gc_, static_cast<std::uint16_t>(r.w),
                   static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(x),
                   static_cast<std::int16_t>(y + k0), 0, depth_,
@@ -79,8 +77,9 @@ void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
 }
 
 void XPresenter::putShared(const PixelImage& px, const Rect& r, int x, int y) {
-  const auto offset = static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(px.data()) -
-                                                 static_cast<const std::uint8_t*>(shared_->memory()));
+  const auto offset =
+      static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(px.data()) -
+                                 static_cast<const std::uint8_t*>(shared_->memory()));
   xcb_shm_put_image(c_, d_, gc_, static_cast<std::uint16_t>(px.width()),
                     static_cast<std::uint16_t>(px.height()), static_cast<std::uint16_t>(r.x),
                     static_cast<std::uint16_t>(r.y), static_cast<std::uint16_t>(r.w),

@@ -32,7 +32,8 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& x, OutputEvents 
   const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
   const std::uint32_t values[] = {x.screen().black_pixel, 1,
                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
-                                      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+                                      XCB_EVENT_MASK_BUTTON_PRESS |
+                                      XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x.root(), 0, 0,
                     static_cast<std::uint16_t>(x.rootWidth()),
                     static_cast<std::uint16_t>(x.rootHeight()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -53,13 +54,13 @@ XSaverWindow::XSaverWindow(XConnection& x, xcb_window_t window, OutputEvents eve
   setText(c, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "tovrik");
   setText(c, window_, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), "Товрики");
   x_.listen(window_, XWindowHandlers{.exposed = [this](const Rect& r) { paint(r); },
-                               .keyOrButton =
-                                   [this] {
-                                     if (events_.clickOrKey) events_.clickOrKey();
-                                   },
-                               .configured = nullptr,
-                               .mapped = [this] { takeFocus(); },
-                               .destroyed = nullptr});
+                                     .keyOrButton =
+                                         [this] {
+                                           if (events_.clickOrKey) events_.clickOrKey();
+                                         },
+                                     .configured = nullptr,
+                                     .mapped = [this] { takeFocus(); },
+                                     .destroyed = nullptr});
 }
 
 XSaverWindow::~XSaverWindow() {

@@ -19,7 +19,9 @@ class XSaverWindow final : public SurfaceOutput {
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
-  Pixel* bufferMemory(ScreenSize size) override { return presenter_.share(size.width, size.height); }
+  Pixel* bufferMemory(ScreenSize size) override {
+    return presenter_.share(size.width, size.height);
+  }
   void present(const std::vector<Rect>& rects) override;
   void setCursorHidden(bool hidden) override;
 

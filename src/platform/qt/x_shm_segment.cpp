@@ -18,7 +18,8 @@ std::unique_ptr<XShmSegment> XShmSegment::create(xcb_connection_t* c, std::size_
   xcb_generic_error_t* error =
       memory == reinterpret_cast<void*>(-1)
           ? nullptr
-          : xcb_request_check(c, xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(shmid), 0));
+          : xcb_request_check(c,
+                              xcb_shm_attach_checked(c, seg, static_cast<std::uint32_t>(shmid), 0));
   // Marked for removal now: the memory goes when both sides have let go,
   // however the program ends.
   shmctl(shmid, IPC_RMID, nullptr);
