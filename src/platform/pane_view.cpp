@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/rect_join.h"
@@ -71,6 +72,60 @@ Rect PaneView::mark(const Rect& r) {
   return pane;
 }
 
+namespace {
+
+struct Sums {
+  std::uint32_t red = 0, green = 0, blue = 0;
+};
+
+// The channel sums of the screen block [x0, x0 + w) x [y0, y1), which lies
+// inside the screen.
+Sums blockSums(const Pixel* src, std::size_t stride, int screenW, int x0, int w, int y0, int y1) {
+  Sums s;
+  // Up to eight pixels a row as two vectors of four, in lanes that keep red
+  // and blue side by side; the lanes' 16-bit halves hold up to 2^16 / 255
+  // values, so at most 31 rows of two vectors each.
+  using V4 = std::uint32_t __attribute__((vector_size(16)));
+  if (w <= 8 && x0 + (w > 4 ? 8 : 4) <= screenW && y1 - y0 <= 31) {
+    V4 keep0, keep1;
+    for (int k = 0; k < 4; ++k) {
+      keep0[k] = k < w ? 0xFFFFFFFFu : 0;
+      keep1[k] = k + 4 < w ? 0xFFFFFFFFu : 0;
+    }
+    V4 rb = {0, 0, 0, 0}, g = {0, 0, 0, 0};
+    for (int y = y0; y < y1; ++y) {
+      const Pixel* p = src + static_cast<std::size_t>(y) * stride + x0;
+      V4 v;
+      std::memcpy(&v, p, sizeof v);
+      v &= keep0;
+      rb += v & 0x00FF00FFu;
+      g += (v >> 8) & 0xFFu;
+      if (w > 4) {
+        std::memcpy(&v, p + 4, sizeof v);
+        v &= keep1;
+        rb += v & 0x00FF00FFu;
+        g += (v >> 8) & 0xFFu;
+      }
+    }
+    const std::uint32_t redBlue = rb[0] + rb[1] + rb[2] + rb[3];
+    s.red = redBlue >> 16;
+    s.blue = redBlue & 0xFFFFu;
+    s.green = g[0] + g[1] + g[2] + g[3];
+    return s;
+  }
+  for (int y = y0; y < y1; ++y) {
+    const Pixel* p = src + static_cast<std::size_t>(y) * stride;
+    for (int x = x0; x < x0 + w; ++x) {
+      s.red += (p[x] >> 16) & 0xFF;
+      s.green += (p[x] >> 8) & 0xFF;
+      s.blue += p[x] & 0xFF;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
 std::vector<Rect> PaneView::refresh(const PixelImage& screen) {
   if (marked_.empty()) return {};
   if (screen.width() < screenW_ || screen.height() < screenH_) {
@@ -81,10 +136,7 @@ std::vector<Rect> PaneView::refresh(const PixelImage& screen) {
   const std::size_t stride = static_cast<std::size_t>(screen.width());
   Pixel* out = pane_.data();
   const std::size_t outStride = static_cast<std::size_t>(pane_.width());
-  redBlue_.resize(static_cast<std::size_t>(picture_.w));
-  green_.resize(static_cast<std::size_t>(picture_.w));
-  // Row by row, so that the screen is read in order, between the outermost
-  // marks of each row.
+  // Row by row, between the outermost marks of each row.
   int j0 = picture_.h, j1 = 0;
   for (const Rect& m : marked_) {
     j0 = std::min(j0, m.y - picture_.y);
@@ -97,40 +149,17 @@ std::vector<Rect> PaneView::refresh(const PixelImage& screen) {
     std::uint8_t* dirty = dirty_.data() + static_cast<std::size_t>(j) * picture_.w;
     Pixel* row = out + static_cast<std::size_t>(picture_.y + j) * outStride + picture_.x;
     const int sy0 = ys_[j], sy1 = ys_[j + 1];
-    for (int a = c0; a < c1;) {
-      if (!dirty[a]) {
-        ++a;
-        continue;
-      }
-      int b = a;
-      while (b < c1 && dirty[b]) dirty[b++] = 0;
-      // Columns [a, b): the block sums, one screen row at a time. Red and
-      // blue go side by side in one 64-bit word, 32 bits each.
-      std::fill(redBlue_.begin() + a, redBlue_.begin() + b, 0);
-      std::fill(green_.begin() + a, green_.begin() + b, 0);
-      for (int y = sy0; y < sy1; ++y) {
-        const Pixel* p = src + static_cast<std::size_t>(y) * stride;
-        for (int i = a; i < b; ++i) {
-          std::uint64_t rb = 0;
-          std::uint32_t g = 0;
-          for (int x = xs_[i]; x < xs_[i + 1]; ++x) {
-            rb += (static_cast<std::uint64_t>(p[x] & 0xFF0000u) << 16) | (p[x] & 0xFFu);
-            g += (p[x] >> 8) & 0xFF;
-          }
-          redBlue_[i] += rb;
-          green_[i] += g;
-        }
-      }
-      for (int i = a; i < b; ++i) {
-        const auto n = static_cast<std::uint32_t>((xs_[i + 1] - xs_[i]) * (sy1 - sy0));
-        const std::uint64_t inverse = inverse_[n];
-        const auto average = [&](std::uint32_t sum) {
-          return static_cast<std::uint32_t>(((sum + n / 2) * inverse) >> 40);
-        };
-        row[i] = 0xFF000000u | average(static_cast<std::uint32_t>(redBlue_[i] >> 32)) << 16 |
-                 average(green_[i]) << 8 | average(static_cast<std::uint32_t>(redBlue_[i]));
-      }
-      a = b;
+    for (int i = c0; i < c1; ++i) {
+      if (!dirty[i]) continue;
+      dirty[i] = 0;
+      const int w = xs_[i + 1] - xs_[i];
+      const Sums s = blockSums(src, stride, screen.width(), xs_[i], w, sy0, sy1);
+      const auto n = static_cast<std::uint32_t>(w * (sy1 - sy0));
+      const std::uint64_t inverse = inverse_[n];
+      const auto average = [&](std::uint32_t sum) {
+        return static_cast<std::uint32_t>(((sum + n / 2) * inverse) >> 40);
+      };
+      row[i] = 0xFF000000u | average(s.red) << 16 | average(s.green) << 8 | average(s.blue);
     }
   }
   return joined(std::exchange(marked_, {}));

@@ -41,8 +41,6 @@ class PaneView {
   std::vector<std::uint8_t> dirty_;     // per picture pixel: to compute again
   std::vector<int> rowFrom_, rowTo_;    // per picture row: the dirty columns lie within
   std::vector<Rect> marked_;            // in pane coordinates
-  std::vector<std::uint64_t> redBlue_;  // block sums of a row being computed
-  std::vector<std::uint32_t> green_;
 };
 
 }  // namespace tovrik
