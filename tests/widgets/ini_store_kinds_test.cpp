@@ -42,6 +42,16 @@ std::string describe(const struct stat& st) {
                                : "other";
 }
 
+// Reading gives empty texts and one warning line on standard error.
+void ExpectAbsentWithOneWarningLine(IniSettingsStore& store) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(store.read("p", "f"), "");
+  EXPECT_EQ(store.read("p", "c"), "");
+  const std::string warning = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(warning.rfind("tovrik: ", 0), 0u) << warning;
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+}
+
 struct Unusual {
   const char* name;
   // Makes the thing at `file`.
@@ -67,14 +77,9 @@ class UnusualStoreFile : public ::testing::TestWithParam<Unusual> {
 
 TEST_P(UnusualStoreFile, ReadsAsAbsentWithOneWarningLine) {
   IniSettingsStore store(file.toStdString());
-  testing::internal::CaptureStderr();
   // Reading a pipe would wait for a writer for good; a finished test shows it
   // was never opened.
-  EXPECT_EQ(store.read("p", "f"), "");
-  EXPECT_EQ(store.read("p", "c"), "");
-  const std::string warning = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(warning.rfind("tovrik: ", 0), 0u) << warning;
-  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+  ExpectAbsentWithOneWarningLine(store);
 }
 
 TEST_P(UnusualStoreFile, CommitFailsInRussianAndLeavesItAlone) {
@@ -122,12 +127,7 @@ class OversizedStoreFile : public ::testing::Test {
 
 TEST_F(OversizedStoreFile, ReadsAsAbsentWithOneWarningLine) {
   IniSettingsStore store(file.toStdString());
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(store.read("p", "f"), "");
-  EXPECT_EQ(store.read("p", "c"), "");
-  const std::string warning = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(warning.rfind("tovrik: ", 0), 0u) << warning;
-  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+  ExpectAbsentWithOneWarningLine(store);
 }
 
 TEST_F(OversizedStoreFile, CommitReplacesItWithTheWrittenKeysOnly) {

@@ -20,7 +20,6 @@ class XShmSegment {
   XShmSegment& operator=(const XShmSegment&) = delete;
 
   void* memory() const { return memory_; }
-  std::size_t size() const { return size_; }
   xcb_shm_seg_t id() const { return seg_; }
   // True when [p, p + bytes) lies in the segment.
   bool holds(const void* p, std::size_t bytes) const;
