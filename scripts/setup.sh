@@ -10,7 +10,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libxcb-xiner
   clang libclang-rt-14-dev qt6-translations-l10n xscreensaver xserver-xephyr
   libxcb-damage0-dev libxcb-shm0-dev
   dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db libxml2-utils
-  librsvg2-bin gifsicle)
+  librsvg2-bin gifsicle
+  libxcb-randr0-dev
+  libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway swayidle grim wtype mutter)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,7 @@
 #include "platform/ui/screen.h"
 #include "startup/command_switch.h"
 #include "startup/info_switches.h"
+#include "startup/saver_output.h"
 
 int main(int argc, char** argv) {
   if (tovrik::printInfoSwitch(argc, argv, stdout)) return 0;
@@ -40,16 +41,17 @@ int main(int argc, char** argv) {
   }
   // The saver on X11 draws through a connection of its own and keeps the
   // toolkit off the display, so that no window of the toolkit's appears there.
-  const bool x11Saver = sw == "/s" && x11Named();
+  const DisplayEnvironment env = readDisplayEnvironment();
+  const SaverPath path = chooseSaverPath(env);
   if (sw == "/s") useLightEventLoop();
-  if (x11Saver) useOffscreenToolkit();
+  if (sw == "/s" && drawsWithoutToolkit(path)) useOffscreenToolkit();
   GuiApplication app(argc, argv);
   installRussianTranslations();
 
   QtClock clock;
   QtEventLoop events(clock);
   ClockChance chance(clock);
-  QtSurface surface(x11Saver ? QtSurface::Target::X11 : QtSurface::Target::Toolkit);
+  QtSurface surface(sw == "/s" ? saverOutput(path, env) : OutputOpener{});
   IniSettingsStore store;
   store.removeLeftovers();
   Form3 form3;

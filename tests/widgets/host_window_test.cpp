@@ -1,7 +1,7 @@
 // The host window's id as the saver host writes it, and the choice of the
 // monitor a preview pane shows.
 
-#include "platform/qt/host_window.h"
+#include "platform/x11/host_window.h"
 
 #include <gtest/gtest.h>
 

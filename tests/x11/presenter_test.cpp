@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "platform/qt/x_presenter.h"
+#include "platform/x11/presenter.h"
 
 namespace tovrik {
 namespace {

@@ -17,11 +17,6 @@ bool displayNamed() {
   return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
-bool x11Named() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  return (platform.isEmpty() || platform.startsWith("xcb")) && !qgetenv("DISPLAY").isEmpty();
-}
-
 void useOffscreenToolkit() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -49,17 +44,6 @@ void installFatalErrorHandler() {
 
 void useLightEventLoop() {
   qputenv("QT_NO_GLIB", "1");
-}
-
-void endProgramWithError(const std::string& message) {
-  std::fprintf(stderr, "tovrik: %s\n", message.c_str());
-  std::fflush(nullptr);
-  _exit(1);
-}
-
-void endProgramNow() {
-  std::fflush(nullptr);
-  _exit(0);
 }
 
 }  // namespace tovrik

@@ -1,25 +1,24 @@
 #pragma once
 // The animation's surface on the desktop. Drawing goes to the in-memory
 // buffer; present() pushes just the rectangles that changed to the output the
-// surface picked when first shown: on X11 the window a saver host named in
-// XSCREENSAVER_WINDOW, else a window of our own covering every monitor; on
-// other windowing systems a toolkit window.
+// surface opens when first shown. Which output that is (a window of our own,
+// a saver host's window, a toolkit window, ...) is the caller's choice, made
+// in one place at start-up and handed in as the function that opens it.
 
+#include <functional>
 #include <memory>
 
-#include "platform/qt/surface_output.h"
 #include "platform/surface.h"
+#include "platform/surface_output.h"
 
 namespace tovrik {
 
-class XConnection;
+using OutputOpener = std::function<std::unique_ptr<SurfaceOutput>(OutputEvents)>;
 
 class QtSurface final : public Surface {
  public:
-  // Where the pixels go: straight to the X server over a connection of the
-  // surface's own, or through a toolkit window.
-  enum class Target { X11, Toolkit };
-  explicit QtSurface(Target target = Target::Toolkit);
+  // Without an opener the surface shows itself in a toolkit window.
+  explicit QtSurface(OutputOpener openOutput = {});
   ~QtSurface() override;
 
   void showFullScreen() override;
@@ -28,10 +27,7 @@ class QtSurface final : public Surface {
   void showCursor() override;
 
  private:
-  std::unique_ptr<SurfaceOutput> pickOutput();
-
-  Target target_;
-  std::unique_ptr<XConnection> x_;
+  OutputOpener openOutput_;
   std::unique_ptr<SurfaceOutput> output_;
   int cursorCount_ = 0;
 };

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/qt/surface_output.h"
+#include "platform/surface_output.h"
 
 namespace tovrik {
 

@@ -1,11 +1,11 @@
-#include "platform/qt/x_connection.h"
+#include "platform/x11/connection.h"
 
 #include <xcb/xinerama.h>
 
 #include <QSocketNotifier>
 #include <cstdlib>
 
-#include "platform/qt/application.h"
+#include "platform/program_end.h"
 
 namespace tovrik {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/pixel_image.h"
-#include "platform/qt/x_shm_segment.h"
+#include "platform/x11/shm_segment.h"
 
 namespace tovrik {
 

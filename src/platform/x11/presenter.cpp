@@ -1,4 +1,4 @@
-#include "platform/qt/x_presenter.h"
+#include "platform/x11/presenter.h"
 
 #include <QtGlobal>
 #include <algorithm>

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/pane_view.h"
-#include "platform/qt/surface_output.h"
-#include "platform/qt/x_connection.h"
-#include "platform/qt/x_presenter.h"
+#include "platform/surface_output.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/presenter.h"
 
 namespace tovrik {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/x_shm_segment.h"
+#include "platform/x11/shm_segment.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

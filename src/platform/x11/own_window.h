@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/qt/surface_output.h"
-#include "platform/qt/x_connection.h"
-#include "platform/qt/x_presenter.h"
+#include "platform/surface_output.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/presenter.h"
 
 namespace tovrik {
 

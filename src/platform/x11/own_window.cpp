@@ -1,10 +1,10 @@
-#include "platform/qt/x_saver_window.h"
+#include "platform/x11/own_window.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "platform/qt/application.h"
+#include "platform/program_end.h"
 
 namespace tovrik {
 

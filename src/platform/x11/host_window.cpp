@@ -1,10 +1,10 @@
-#include "platform/qt/host_window.h"
+#include "platform/x11/host_window.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/qt/application.h"
+#include "platform/program_end.h"
 
 namespace tovrik {
 

@@ -1,0 +1,83 @@
+#include "startup/saver_output.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/x11/connection.h"
+#include "platform/x11/host_window.h"
+#include "platform/x11/own_window.h"
+
+namespace tovrik {
+
+namespace {
+
+std::string variable(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+bool startsWith(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+// An output with the connection it draws through, which it outlives by none.
+class ConnectedOutput final : public SurfaceOutput {
+ public:
+  ConnectedOutput(std::unique_ptr<XConnection> x, std::unique_ptr<SurfaceOutput> output)
+      : x_(std::move(x)), output_(std::move(output)) {}
+  ~ConnectedOutput() override { output_.reset(); }
+
+  ScreenSize open(const PixelImage& buffer) override { return output_->open(buffer); }
+  Pixel* bufferMemory(ScreenSize size) override { return output_->bufferMemory(size); }
+  void present(const std::vector<Rect>& rects) override { output_->present(rects); }
+  void setCursorHidden(bool hidden) override { output_->setCursorHidden(hidden); }
+
+ private:
+  std::unique_ptr<XConnection> x_;
+  std::unique_ptr<SurfaceOutput> output_;
+};
+
+}  // namespace
+
+DisplayEnvironment readDisplayEnvironment() {
+  DisplayEnvironment env;
+  env.qpaPlatform = variable("QT_QPA_PLATFORM");
+  env.display = variable("DISPLAY");
+  env.waylandDisplay = variable("WAYLAND_DISPLAY");
+  env.hostWindowSet = std::getenv("XSCREENSAVER_WINDOW") != nullptr;
+  env.hostWindow = variable("XSCREENSAVER_WINDOW");
+  return env;
+}
+
+SaverPath chooseSaverPath(const DisplayEnvironment& env) {
+  const bool x11 =
+      (env.qpaPlatform.empty() || startsWith(env.qpaPlatform, "xcb")) && !env.display.empty();
+  if (!x11) return SaverPath::Toolkit;
+  return env.hostWindowSet ? SaverPath::X11HostWindow : SaverPath::X11OwnWindow;
+}
+
+bool drawsWithoutToolkit(SaverPath path) {
+  return path != SaverPath::Toolkit;
+}
+
+OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env) {
+  switch (path) {
+    case SaverPath::X11HostWindow:
+      return [name = env.hostWindow](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+        auto x = std::make_unique<XConnection>();
+        auto window = std::make_unique<HostWindow>(*x, name, std::move(events));
+        return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));
+      };
+    case SaverPath::X11OwnWindow:
+      return [](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+        auto x = std::make_unique<XConnection>();
+        auto window = XSaverWindow::create(*x, std::move(events));
+        return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));
+      };
+    case SaverPath::Toolkit:
+      break;
+  }
+  return {};
+}
+
+}  // namespace tovrik

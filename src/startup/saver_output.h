@@ -1,0 +1,34 @@
+#pragma once
+// Where "/s" shows the animation, decided in this one place: on X11 through a
+// connection of our own, in the window a saver host named or in a window of
+// our own; elsewhere in a toolkit window.
+
+#include <string>
+
+#include "platform/qt/qt_surface.h"
+
+namespace tovrik {
+
+enum class SaverPath { X11HostWindow, X11OwnWindow, Toolkit };
+
+// What the environment says about the display.
+struct DisplayEnvironment {
+  std::string qpaPlatform;     // QT_QPA_PLATFORM
+  std::string display;         // DISPLAY
+  std::string waylandDisplay;  // WAYLAND_DISPLAY
+  bool hostWindowSet = false;  // XSCREENSAVER_WINDOW is set
+  std::string hostWindow;      // its value
+};
+
+DisplayEnvironment readDisplayEnvironment();
+
+SaverPath chooseSaverPath(const DisplayEnvironment& env);
+
+// True where the path draws without the toolkit, which then runs offscreen so
+// that no window of its own appears on the display.
+bool drawsWithoutToolkit(SaverPath path);
+
+// Opens the output of the path, when the surface is first shown.
+OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env);
+
+}  // namespace tovrik
