@@ -42,11 +42,17 @@ void PaneView::setSizes(int screenW, int screenH, int paneW, int paneH, Pixel* m
   dirty_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
   rowFrom_.assign(static_cast<std::size_t>(h), w);
   rowTo_.assign(static_cast<std::size_t>(h), 0);
-  // Rounded averages divide by the block's size; a multiplication by 2^40 / n + 1
-  // and a shift give the same quotient for sums below 2^24 and n below 2^16.
-  const int blockW = (screenW_ + w - 1) / w, blockH = (screenH_ + h - 1) / h;
-  inverse_.resize(static_cast<std::size_t>(blockW) * static_cast<std::size_t>(blockH) + 1);
-  for (std::size_t n = 1; n < inverse_.size(); ++n) inverse_[n] = (std::uint64_t{1} << 40) / n + 1;
+  // Rounded averages divide by the block's size. A picture column covers
+  // either floor(screenW / w) or one more screen columns (likewise rows), so
+  // four sizes at most, whatever the scale. For blocks below 2^16 pixels (sums
+  // below 2^24) a multiplication by 2^40 / n + 1 and a shift give the quotient.
+  blockW_ = screenW_ / w;
+  blockH_ = screenH_ / h;
+  for (int k = 0; k < 4; ++k) {
+    const std::uint64_t n =
+        static_cast<std::uint64_t>(blockW_ + k % 2) * static_cast<std::uint64_t>(blockH_ + k / 2);
+    inverse_[k] = n > 0 && n < kExactBelow ? (std::uint64_t{1} << 40) / n + 1 : 0;
+  }
 }
 
 Rect PaneView::mark(const Rect& r) {
@@ -74,8 +80,9 @@ Rect PaneView::mark(const Rect& r) {
 
 namespace {
 
+// 64 bits: a block may be a whole large screen (2^30 pixels of 255 each).
 struct Sums {
-  std::uint32_t red = 0, green = 0, blue = 0;
+  std::uint64_t red = 0, green = 0, blue = 0;
 };
 
 // The channel sums of the screen block [x0, x0 + w) x [y0, y1), which lies
@@ -129,7 +136,11 @@ Sums blockSums(const Pixel* src, std::size_t stride, int screenW, int x0, int w,
 std::vector<Rect> PaneView::refresh(const PixelImage& screen) {
   if (marked_.empty()) return {};
   if (screen.width() < screenW_ || screen.height() < screenH_) {
+    // Nothing to compute from: forget the marks, bookkeeping included.
     marked_.clear();
+    std::fill(dirty_.begin(), dirty_.end(), 0);
+    std::fill(rowFrom_.begin(), rowFrom_.end(), picture_.w);
+    std::fill(rowTo_.begin(), rowTo_.end(), 0);
     return {};
   }
   const Pixel* src = screen.data();
@@ -154,10 +165,11 @@ std::vector<Rect> PaneView::refresh(const PixelImage& screen) {
       dirty[i] = 0;
       const int w = xs_[i + 1] - xs_[i];
       const Sums s = blockSums(src, stride, screen.width(), xs_[i], w, sy0, sy1);
-      const auto n = static_cast<std::uint32_t>(w * (sy1 - sy0));
-      const std::uint64_t inverse = inverse_[n];
-      const auto average = [&](std::uint32_t sum) {
-        return static_cast<std::uint32_t>(((sum + n / 2) * inverse) >> 40);
+      const auto n = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(sy1 - sy0);
+      const std::uint64_t inverse = inverse_[(w - blockW_) + 2 * (sy1 - sy0 - blockH_)];
+      const auto average = [&](std::uint64_t sum) {
+        return static_cast<std::uint32_t>(inverse ? ((sum + n / 2) * inverse) >> 40
+                                                  : (sum + n / 2) / n);
       };
       row[i] = 0xFF000000u | average(s.red) << 16 | average(s.green) << 8 | average(s.blue);
     }

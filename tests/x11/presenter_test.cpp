@@ -60,7 +60,7 @@ class XWindowFixture : public ::testing::Test {
 
 TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
   XPresenter presenter;
-  ASSERT_TRUE(presenter.attach(c, window));
+  ASSERT_EQ(presenter.attach(c, window), XPresenter::Attach::done);
   PixelImage buffer;
   Pixel* shared = presenter.share(kW, kH);
   const char* expect = std::getenv("TOVRIK_EXPECT_SHM");
