@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/program_end.h"
+#include "platform/x_screen.h"
 
 namespace tovrik {
 
@@ -18,9 +19,7 @@ XConnection::XConnection() {
   if (!c_ || xcb_connection_has_error(c_)) {
     endProgramWithError("no display could be opened");
   }
-  auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-  for (int n = 0; it.rem > 1 && n < screenNumber; ++n) xcb_screen_next(&it);
-  screen_ = it.data;
+  screen_ = xScreenNumbered(c_, screenNumber);
   rootW_ = screen_->width_in_pixels;
   rootH_ = screen_->height_in_pixels;
   if (xcb_get_geometry_reply_t* g =
