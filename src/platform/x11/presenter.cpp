@@ -123,9 +123,9 @@ void XPresenter::putImage(const PixelImage& px, const Rect& r, int x, int y) {
     for (int top = 0; top < r.h && y + top <= kMaxCoordinate; top += rowsPerRequest) {
       const int rows = std::min(rowsPerRequest, r.h - top);
       scratch_.resize(bytes * static_cast<std::size_t>(rows));
-      for (int k = 0; k < rows; ++k)
-        std::memcpy(scratch_.data() + k * bytes,
-                    px.data() + static_cast<std::size_t>(r.y + top + k) * px.width() + r.x + left,
+      for (int row = 0; row < rows; ++row)
+        std::memcpy(scratch_.data() + row * bytes,
+                    px.data() + static_cast<std::size_t>(r.y + top + row) * px.width() + r.x + left,
                     bytes);
       xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, gc_,
                     static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows),
