@@ -32,6 +32,7 @@ host_huge_window() { host_case host_run_huge_window; }
 host_tiny_pane() { host_case host_run_tiny_pane; }
 host_killed_during_start() { host_case host_run_killed_during_start; }
 host_pane_follows_top_level() { host_case host_run_pane_follows_top_level; }
+host_system_v_puts() { host_case host_run_system_v_puts; }
 
 # host_window GEOMETRY [CHILD-GEOMETRY]: a window of another client; its id in
 # WIN (the child's, when one is asked for) and the top-level's in TOP.
@@ -195,6 +196,13 @@ host_run_killed_during_start() {
     for i in $left; do ipcrm -m "$i"; done
     return 1
   }
+}
+
+# The presenter's tests with System V segments, which the server attaches
+# read-only and the program has marked for removal before.
+host_run_system_v_puts() {
+  start_xvfb 640x480x24 || return 1
+  TOVRIK_MITSHM_NO_FD=1 TOVRIK_EXPECT_SHM=1 "${TOVRIK_X11_TESTS:?the X11 test program}" --gtest_brief=1
 }
 
 # A preview pane inside a top-level window on two monitors (Xephyr inside
