@@ -132,7 +132,8 @@ host_run_resized_many_times() {
 }
 
 # A host window far larger than the desktop: the animation stays the
-# desktop's size at the window's corner, in bounded memory.
+# desktop's size at the window's corner, and a pane as wide as the desktop,
+# in bounded memory.
 host_run_huge_window() {
   start_xvfb 1024x768x24 || return 1
   host_window 65535x65535+0+0 && host_saver || return 1
@@ -140,6 +141,12 @@ host_run_huge_window() {
   local mb
   mb=$(host_resident_mb)
   echo "  resident memory with a 65535x65535 host window: $mb MB"
+  [ "$mb" -lt 512 ] || return 1
+  # Less high than the monitor: a pane, as wide as the desktop at most.
+  xdotool windowsize "$WIN" 65535 700
+  host_shows root 10 1024x700+0+0 && host_alive || return 1
+  mb=$(host_resident_mb)
+  echo "  resident memory with a 65535x700 pane: $mb MB"
   [ "$mb" -lt 512 ]
 }
 

@@ -150,10 +150,12 @@ Pixel* HostWindow::bufferMemory(ScreenSize size) {
 }
 
 void HostWindow::rescale() {
-  pane_.setSizes(opened_.screen.width, opened_.screen.height, width_, height_,
-                 presenter_.share(width_, height_));
+  // A pane no larger than the desktop, whatever the window's size.
+  const int paneW = std::min(width_, x_.rootWidth()), paneH = std::min(height_, x_.rootHeight());
+  pane_.setSizes(opened_.screen.width, opened_.screen.height, paneW, paneH,
+                 presenter_.share(paneW, paneH));
   if (buffer_) pane_.update(*buffer_, {0, 0, opened_.screen.width, opened_.screen.height});
-  paint({{0, 0, width_, height_}});
+  paint({{0, 0, paneW, paneH}});
 }
 
 void HostWindow::configured(int width, int height) {
