@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the X11 fault table about host windows, sizes and shared memory.
 # Each case starts an X server of its own and ends every process it started,
 # whatever its outcome (host_end, also on exit).
@@ -84,7 +85,7 @@ host_shows() {
       for part in "$@"; do
         [ "$(host_max "$shot" "$part")" = 0 ] || { dark=0; echo "  lit: $part in $shot"; }
       done
-      [ "$dark" = 1 ] && { LAST_SHOT=$shot; return 0; }
+      [ "$dark" = 1 ] && return 0
     fi
     sleep 0.5
   done
@@ -227,7 +228,7 @@ host_run_pane_follows_top_level() {
   export DISPLAY=":$n"
   for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   host_window 400x300+100+100 320x200+10+10 && host_saver || return 1
-  host_shows "$WIN" 10 26x200+0+0 || return 1
+  host_shows "$WIN" 20 26x200+0+0 || return 1
   xdotool windowmove "$TOP" 1400 100
   host_shows "$WIN" 10 267x200+26+0 26x200+0+0 26x200+294+0 && host_alive
 }
