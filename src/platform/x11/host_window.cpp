@@ -88,13 +88,13 @@ HostWindow::HostWindow(XConnection& x, const std::string& name, OutputEvents eve
       fail(name, "has a pixel format the saver cannot draw in");
   }
   watchAncestors();
-  x_.listen(window_,
-            XWindowHandlers{.exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
-                            .keyOrButton = nullptr,
-                            .configured = [this](int w, int h) { configured(w, h); },
-                            .mapped = nullptr,
-                            .destroyed = [] { endProgramNow(); },
-                            .otherMoved = [this](xcb_window_t w) { ancestorMoved(w); }});
+  x_.listen(window_, XWindowHandlers{
+                         .exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
+                         .keyOrButton = nullptr,
+                         .configured = [this](int width, int height) { configured(width, height); },
+                         .mapped = nullptr,
+                         .destroyed = [] { endProgramNow(); },
+                         .otherMoved = [this](xcb_window_t window) { ancestorMoved(window); }});
   view_ = viewFor(width_, height_);
 }
 
