@@ -4,6 +4,7 @@
 // average of the screen pixels it covers, so thin lines and small circles stay
 // visible; only the pane pixels under a changed rectangle are computed again.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,10 +38,15 @@ class PaneView {
   PixelImage pane_;
   // Picture column i shows screen columns [xs_[i], xs_[i + 1]); likewise rows.
   std::vector<int> xs_, ys_;
-  std::vector<std::uint64_t> inverse_;  // by block size n: 2^40 / n + 1, to divide by n
-  std::vector<std::uint8_t> dirty_;     // per picture pixel: to compute again
-  std::vector<int> rowFrom_, rowTo_;    // per picture row: the dirty columns lie within
-  std::vector<Rect> marked_;            // in pane coordinates
+  // Blocks are blockW_ or blockW_ + 1 columns wide, likewise rows; inverse_
+  // holds 2^40 / n + 1 for each of those four sizes n, to divide by n (zero
+  // where n is too large for that, to divide plainly).
+  static constexpr std::uint64_t kExactBelow = std::uint64_t{1} << 16;
+  int blockW_ = 0, blockH_ = 0;
+  std::array<std::uint64_t, 4> inverse_{};
+  std::vector<std::uint8_t> dirty_;   // per picture pixel: to compute again
+  std::vector<int> rowFrom_, rowTo_;  // per picture row: the dirty columns lie within
+  std::vector<Rect> marked_;          // in pane coordinates
 };
 
 }  // namespace tovrik

@@ -13,6 +13,14 @@ here=$(dirname "$0")
 # description | function that runs the case (returns 0 when it holds)
 CASES=(
   # host windows, sizes, shared memory
+  "a full-size host window made a pane: the saver goes on, showing the pane|host_full_to_pane"
+  "a pane made full size: the saver goes on, drawing all over the window|host_pane_to_full"
+  "a host window resized 20 times in a row: the saver goes on, showing circles|host_resized_many_times"
+  "a 65535x65535 host window: circles at the desktop's size, memory bounded|host_huge_window"
+  "a 1x1 pane on a 7680x4320 screen: memory bounded|host_tiny_pane"
+  "pixels put through System V segments reach the window exactly|host_system_v_puts"
+  "kills at random moments of start-up leave no shared memory segment|host_killed_during_start"
+  "a pane whose top-level alone moves to another monitor shows that monitor|host_pane_follows_top_level"
   # own window, extensions, visuals, screens
 )
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 
@@ -102,6 +103,52 @@ TEST(PaneView, ChangedRectanglesGiveTheSamePaneAsAFullUpdate) {
     EXPECT_TRUE(partial.pixels() == full.pixels())
         << c.sw << "x" << c.sh << " in " << c.pw << "x" << c.ph;
   }
+}
+
+// Blocks of any size average exactly: a pane of one pixel shows the rounded
+// mean of a whole large screen, whose channel sums pass 2^32, and block sizes
+// on both sides of 2^16 pixels round alike. The screen's left half is one
+// colour and its right half another; the pane pixel checked covers as much
+// of each, so it shows their mean.
+TEST(PaneView, LargeBlocksAverageExactly) {
+  struct Case {
+    int sw, sh, pw, ph;
+    Pixel left, right, mean;
+    int x = 0;  // the pane pixel checked, in the top row
+  };
+  const Case cases[] = {
+      {7680, 4320, 1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {7680, 4320, 1, 1, 0xFFFFFFFFu, 0xFF000000u, 0xFF808080u},
+      {7680, 4320, 3, 2, 0xFF0A1401u, 0xFF0B1402u, 0xFF0B1402u, 1},
+      {1000, 65, 1, 1, 0xFFFF00FFu, 0xFF00FF01u, 0xFF808080u},
+      {1000, 66, 1, 1, 0xFFFF00FFu, 0xFF00FF01u, 0xFF808080u},
+  };
+  for (const Case& c : cases) {
+    PixelImage screen(c.sw, c.sh, c.right);
+    for (int y = 0; y < c.sh; ++y)
+      std::fill_n(screen.data() + std::size_t(y) * c.sw, c.sw / 2, c.left);
+    PaneView v;
+    v.setSizes(c.sw, c.sh, c.pw, c.ph);
+    v.update(screen, {0, 0, c.sw, c.sh});
+    EXPECT_EQ(v.pixels().at(c.x, 0), c.mean)
+        << c.sw << "x" << c.sh << " in " << c.pw << "x" << c.ph;
+  }
+}
+
+// Marks that could not be computed (the screen image was smaller than the
+// pane's screen) are forgotten altogether: a later update changes no pane
+// pixel outside the rectangle it returns.
+TEST(PaneView, MarksOfAnUnusableScreenAreForgotten) {
+  PaneView v;
+  v.setSizes(8, 6, 4, 3);
+  v.mark({0, 0, 8, 6});
+  EXPECT_TRUE(v.refresh(PixelImage(4, 4)).empty());
+  const PixelImage white(8, 6, 0xFFFFFFFFu);
+  const Rect out = v.update(white, {0, 0, 1, 1});
+  EXPECT_EQ(out, (Rect{0, 0, 1, 1}));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(v.pixels().at(x, y), x == 0 && y == 0 ? 0xFFFFFFFFu : kBlack) << x << "," << y;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The host window's id as the saver host writes it, and the choice of the
-// monitor a preview pane shows.
+// The host window's id as the saver host writes it, the choice of the monitor
+// a preview pane shows, and whether a window shows the animation at full size
+// or as a pane.
 
 #include "platform/x11/host_window.h"
 
@@ -49,6 +50,35 @@ TEST(HostWindow, PaneShowsTheMonitorHoldingMostOfIt) {
   for (const Case& c : cases) {
     const Rect m = monitorHoldingMost(two, c.pane);
     EXPECT_TRUE(m == c.monitor) << c.name << ": " << m.x << "," << m.y << " " << m.w << "x" << m.h;
+  }
+}
+
+// A window covering its monitor on both axes shows the animation 1:1 at its
+// own size, bounded by the desktop; any other is a pane of the monitor's.
+TEST(HostWindow, FullSizeOnlyWhenTheWindowCoversItsMonitor) {
+  const Rect monitor{0, 0, 1024, 768};
+  const ScreenSize desktop{2304, 800};
+  struct Case {
+    const char* name;
+    ScreenSize window;
+    Rect monitor;
+    HostView view;
+  };
+  const Case cases[] = {
+      {"as large as the monitor", {1024, 768}, monitor, {{1024, 768}, false}},
+      {"smaller on both axes", {480, 270}, monitor, {{1024, 768}, true}},
+      {"as wide, less high", {1024, 767}, monitor, {{1024, 768}, true}},
+      {"as high, less wide", {1023, 768}, monitor, {{1024, 768}, true}},
+      {"wider, less high", {2000, 300}, monitor, {{1024, 768}, true}},
+      {"larger on both axes", {1200, 790}, monitor, {{1200, 790}, false}},
+      {"larger than the desktop", {65535, 65535}, monitor, {{2304, 800}, false}},
+      {"larger than the desktop on one axis", {1100, 5000}, monitor, {{1100, 800}, false}},
+      {"on no monitor", {300, 200}, {}, {{300, 200}, false}},
+  };
+  for (const Case& c : cases) {
+    const HostView view = hostViewFor(c.window, c.monitor, desktop);
+    EXPECT_TRUE(view == c.view) << c.name << ": " << view.screen.width << "x" << view.screen.height
+                                << (view.preview ? " pane" : " full");
   }
 }
 

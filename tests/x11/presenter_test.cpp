@@ -1,8 +1,11 @@
 // What reaches an X window through the presenter, read back from the server:
 // the same pixels as the buffer in every rectangle put, nothing elsewhere, by
-// shared memory where the server offers it and by image requests otherwise.
+// shared memory where the server offers it and by image requests otherwise;
+// rectangles reaching past the buffer or past what a request can name are cut.
 // Runs on the display named by DISPLAY; TOVRIK_EXPECT_SHM says whether that
 // server shares memory ("1") or not ("0").
+
+#include "platform/x11/presenter.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -12,12 +15,15 @@
 #include <random>
 #include <string>
 
-#include "platform/x11/presenter.h"
-
 namespace tovrik {
 namespace {
 
 constexpr int kW = 320, kH = 200;
+
+bool serverSharesMemory() {
+  const char* expect = std::getenv("TOVRIK_EXPECT_SHM");
+  return expect && std::string(expect) == "1";
+}
 
 class XWindowFixture : public ::testing::Test {
  protected:
@@ -37,9 +43,24 @@ class XWindowFixture : public ::testing::Test {
       std::free(e);
       if (exposed) break;
     }
+    ASSERT_EQ(presenter.attach(c, window), XPresenter::Attach::done);
+    // The buffer in shared memory where the server offers it.
+    Pixel* shared = presenter.share(kW, kH);
+    if (std::getenv("TOVRIK_EXPECT_SHM")) {
+      EXPECT_EQ(shared != nullptr, serverSharesMemory()) << "memory shared as the server allows";
+    }
+    if (shared)
+      buffer.resizeInto(shared, kW, kH);
+    else
+      buffer.resize(kW, kH);
   }
   void TearDown() override {
     if (c) xcb_disconnect(c);
+  }
+
+  void fillWithNoise() {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) buffer.set(x, y, 0xFF000000u | (noise() & 0x00FFFFFFu));
   }
 
   // The window's pixels as the server has them, colour bits only.
@@ -54,26 +75,21 @@ class XWindowFixture : public ::testing::Test {
     return px;
   }
 
+  // The rectangles went the way the buffer's memory calls for.
+  void expectPutsWent(std::uint64_t puts) {
+    const bool shared = serverSharesMemory();
+    EXPECT_EQ(presenter.counts().shared, shared ? puts : 0) << "puts by shared memory";
+    EXPECT_EQ(presenter.counts().image, shared ? 0 : puts) << "puts by image requests";
+  }
+
   xcb_connection_t* c = nullptr;
   xcb_window_t window = 0;
+  XPresenter presenter;
+  PixelImage buffer;
+  std::mt19937 noise{3};
 };
 
 TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
-  XPresenter presenter;
-  ASSERT_TRUE(presenter.attach(c, window));
-  PixelImage buffer;
-  Pixel* shared = presenter.share(kW, kH);
-  const char* expect = std::getenv("TOVRIK_EXPECT_SHM");
-  if (expect) {
-    EXPECT_EQ(shared != nullptr, std::string(expect) == "1")
-        << "memory shared as the server allows";
-  }
-  if (shared)
-    buffer.resizeInto(shared, kW, kH);
-  else
-    buffer.resize(kW, kH);
-
-  std::mt19937 gen(3);
   struct Put {
     Rect r;
     int x, y;
@@ -85,8 +101,7 @@ TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
       {{{10, 150, 50, 40}, 10, 150}, {{200, 0, 1, 200}, 200, 0}, {{5, 5, 30, 30}, 250, 120}}};
   std::vector<Pixel> expected(static_cast<std::size_t>(kW) * kH, 0);
   for (const auto& frame : frames) {
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) buffer.set(x, y, 0xFF000000u | (gen() & 0x00FFFFFFu));
+    fillWithNoise();
     for (const Put& p : frame) {
       presenter.put(buffer, p.r, p.x, p.y);
       for (int y = 0; y < p.r.h; ++y)
@@ -100,6 +115,46 @@ TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
   int wrong = 0;
   for (std::size_t k = 0; k < seen.size(); ++k) wrong += seen[k] != expected[k];
   EXPECT_EQ(wrong, 0) << "pixels that differ from what was put (or that should be black)";
+  expectPutsWent(6);
+}
+
+// A rectangle is cut to the buffer and to places from 0 to 32767, its place
+// moving with each cut edge; what is left lands where it belongs, or nowhere.
+TEST_F(XWindowFixture, PutsAreCutToTheBufferAndToWhatRequestsCanName) {
+  struct Case {
+    const char* name;
+    Rect r;
+    int x, y;
+    Rect shown;  // the part of the buffer that must show, empty for none
+    int atX, atY;
+  };
+  const Case cases[] = {
+      {"inside", {20, 30, 40, 50}, 100, 60, {20, 30, 40, 50}, 100, 60},
+      {"before the buffer's corner", {-10, -20, 30, 40}, 50, 50, {0, 0, 20, 20}, 60, 70},
+      {"past the buffer's far edges", {300, 190, 50, 50}, 0, 0, {300, 190, 20, 10}, 0, 0},
+      {"before the window's corner", {40, 40, 30, 30}, -10, -25, {50, 65, 20, 5}, 0, 0},
+      {"past 32767, which 16 bits would wrap to 10", {0, 0, 20, 20}, 65546, 10, {}, 0, 0},
+      {"past 32767 below", {0, 0, 20, 20}, 10, 65546, {}, 0, 0},
+      {"empty", {10, 10, 0, 5}, 10, 10, {}, 0, 0},
+  };
+  fillWithNoise();
+  for (const Case& k : cases) {
+    xcb_clear_area(c, 0, window, 0, 0, kW, kH);
+    presenter.put(buffer, k.r, k.x, k.y);
+    presenter.flush();
+    const std::vector<Pixel> seen = readBack();
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const int sx = x - k.atX + k.shown.x, sy = y - k.atY + k.shown.y;
+        const bool inside = sx >= k.shown.x && sx < k.shown.x + k.shown.w && sy >= k.shown.y &&
+                            sy < k.shown.y + k.shown.h;
+        const Pixel want = inside ? buffer.at(sx, sy) & 0x00FFFFFFu : 0;
+        wrong += seen[static_cast<std::size_t>(y) * kW + x] != want;
+      }
+    EXPECT_EQ(wrong, 0) << k.name;
+  }
+  expectPutsWent(4);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/x_screen.h"
+
 namespace tovrik {
 
 namespace {
@@ -22,11 +24,10 @@ QRect x11Root() {
   int display = 0;
   if (xcb_parse_display(nullptr, &host, &display, &screenNumber) == 0) screenNumber = 0;
   std::free(host);
-  auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int n = 0; it.rem > 1 && n < screenNumber; ++n) xcb_screen_next(&it);
-  QRect root(0, 0, it.data->width_in_pixels, it.data->height_in_pixels);
+  const xcb_screen_t* screen = xScreenNumbered(c, screenNumber);
+  QRect root(0, 0, screen->width_in_pixels, screen->height_in_pixels);
   if (xcb_get_geometry_reply_t* g =
-          xcb_get_geometry_reply(c, xcb_get_geometry(c, it.data->root), nullptr)) {
+          xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr)) {
     root.setSize({g->width, g->height});  // the current size, after any change
     std::free(g);
   }

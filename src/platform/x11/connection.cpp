@@ -3,9 +3,13 @@
 #include <xcb/xinerama.h>
 
 #include <QSocketNotifier>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 #include "platform/program_end.h"
+#include "platform/x_screen.h"
 
 namespace tovrik {
 
@@ -15,9 +19,7 @@ XConnection::XConnection() {
   if (!c_ || xcb_connection_has_error(c_)) {
     endProgramWithError("no display could be opened");
   }
-  auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-  for (int n = 0; it.rem > 1 && n < screenNumber; ++n) xcb_screen_next(&it);
-  screen_ = it.data;
+  screen_ = xScreenNumbered(c_, screenNumber);
   rootW_ = screen_->width_in_pixels;
   rootH_ = screen_->height_in_pixels;
   if (xcb_get_geometry_reply_t* g =
@@ -55,7 +57,8 @@ std::vector<Rect> XConnection::monitors() const {
 
 void XConnection::listen(xcb_window_t w, XWindowHandlers handlers) {
   window_ = w;
-  on_ = std::move(handlers);
+  handlers_ = std::move(handlers);
+  exposedAreas_.clear();
 }
 
 void XConnection::readEvents() {
@@ -78,33 +81,61 @@ void XConnection::lost() {
   endProgramWithError("the connection to the display was lost");
 }
 
+void XConnection::printError(const xcb_generic_error_t* error) {
+  if (!qEnvironmentVariableIsSet("TOVRIK_DEBUG")) return;
+  // The core protocol's names; an extension's errors come after them.
+  static constexpr const char* kNames[] = {
+      "",          "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+      "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+      "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
+  const unsigned code = error->error_code;
+  std::fprintf(stderr, "tovrik: X error %s (%u) of request %u.%u on 0x%x\n",
+               code < std::size(kNames) ? kNames[code] : "of an extension", code, error->major_code,
+               error->minor_code, error->resource_id);
+}
+
 void XConnection::dispatch(const xcb_generic_event_t* event) {
   switch (event->response_type & 0x7F) {
+    case 0:
+      printError(reinterpret_cast<const xcb_generic_error_t*>(event));
+      break;
     case XCB_EXPOSE: {
+      // The count says how many more exposes of the burst follow.
       const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
-      if (e->window == window_ && on_.exposed) on_.exposed({e->x, e->y, e->width, e->height});
+      if (e->window != window_) break;
+      exposedAreas_.push_back({e->x, e->y, e->width, e->height});
+      if (e->count == 0 && handlers_.exposed) handlers_.exposed(std::exchange(exposedAreas_, {}));
       break;
     }
     case XCB_KEY_PRESS:
     case XCB_BUTTON_PRESS: {
       // Both events keep the window they were reported on at the same place.
       const auto* e = reinterpret_cast<const xcb_key_press_event_t*>(event);
-      if (e->event == window_ && on_.keyOrButton) on_.keyOrButton();
+      if (e->event == window_ && handlers_.keyOrButton) handlers_.keyOrButton();
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-      if (e->window == window_ && on_.configured) on_.configured(e->width, e->height);
+      if (e->window == window_) {
+        if (handlers_.configured) handlers_.configured(e->width, e->height);
+      } else if (handlers_.otherMoved) {
+        handlers_.otherMoved(e->window);
+      }
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+      if (handlers_.otherMoved) handlers_.otherMoved(e->window);
       break;
     }
     case XCB_MAP_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-      if (e->window == window_ && on_.mapped) on_.mapped();
+      if (e->window == window_ && handlers_.mapped) handlers_.mapped();
       break;
     }
     case XCB_DESTROY_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-      if (e->window == window_ && on_.destroyed) on_.destroyed();
+      if (e->window == window_ && handlers_.destroyed) handlers_.destroyed();
       break;
     }
     default:

@@ -17,11 +17,15 @@ class QSocketNotifier;
 namespace tovrik {
 
 struct XWindowHandlers {
-  std::function<void(const Rect&)> exposed;      // an area to paint again
+  // Areas to paint again: one call per burst of exposes, once its last came.
+  std::function<void(const std::vector<Rect>&)> exposed;
   std::function<void()> keyOrButton;             // a key or a mouse button pressed
   std::function<void(int w, int h)> configured;  // size (or place) changed
   std::function<void()> mapped;
   std::function<void()> destroyed;
+  // Another window whose structure events were selected (such as an ancestor
+  // of the window) changed size or place, or got another parent.
+  std::function<void(xcb_window_t)> otherMoved;
 };
 
 class XConnection {
@@ -42,7 +46,8 @@ class XConnection {
   // The monitors in root coordinates (the whole root when the server lists none).
   std::vector<Rect> monitors() const;
 
-  // Sends the events of window w to the handlers from now on.
+  // Sends the events of window w to the handlers from now on. X errors that
+  // come as events are printed under TOVRIK_DEBUG and otherwise dropped.
   void listen(xcb_window_t w, XWindowHandlers handlers);
 
   // Handles every event already read from the server; call it after a request
@@ -52,13 +57,15 @@ class XConnection {
  private:
   void readEvents();
   void dispatch(const xcb_generic_event_t* event);
+  static void printError(const xcb_generic_error_t* error);
   [[noreturn]] void lost();
 
   xcb_connection_t* c_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   int rootW_ = 0, rootH_ = 0;
   xcb_window_t window_ = 0;
-  XWindowHandlers on_;
+  XWindowHandlers handlers_;
+  std::vector<Rect> exposedAreas_;  // of the burst of exposes so far
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

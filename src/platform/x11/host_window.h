@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pane_view.h"
 #include "platform/surface_output.h"
@@ -26,6 +27,20 @@ std::optional<std::uint32_t> parseWindowId(const std::string& text);
 // one) when none holds any of it.
 Rect monitorHoldingMost(const std::vector<Rect>& monitors, const Rect& r);
 
+// What a host window shows.
+struct HostView {
+  ScreenSize screen;     // the animation's size
+  bool preview = false;  // scaled down into the window, else 1:1 from its corner
+  friend bool operator==(const HostView&, const HostView&) = default;
+};
+
+// The view for a window of the given size on the monitor holding most of it:
+// full size when the window is at least as large as the monitor on both axes,
+// at the window's size but no larger than the desktop (so a huge window asks
+// for no more memory than the desktop's pixels); otherwise a preview of the
+// monitor's animation. No monitor (an empty one) means full size.
+HostView hostViewFor(ScreenSize window, const Rect& monitor, ScreenSize desktop);
+
 class HostWindow final : public SurfaceOutput {
  public:
   // Ends the program with one line and status 1 when the window cannot be used.
@@ -34,20 +49,23 @@ class HostWindow final : public SurfaceOutput {
 
   ScreenSize open(const PixelImage& buffer) override;
   // At full size the buffer is what the window shows; a preview shows its pane.
-  Pixel* bufferMemory(ScreenSize size) override {
-    return preview_ ? nullptr : presenter_.share(size.width, size.height);
-  }
+  Pixel* bufferMemory(ScreenSize size) override;
   void present(const std::vector<Rect>& rects) override;
   void setCursorHidden(bool) override {}
 
  private:
-  // The animation's size for a window of w x h: its own size at full size,
-  // else the size of the monitor holding most of it.
-  ScreenSize screenFor(int w, int h) const;
-  void configured(int w, int h);
-  void paint(const Rect& r);
+  // The view for a window of width x height at its present place.
+  HostView viewFor(int width, int height) const;
+  // Selects the structure events of every ancestor below the root, since a
+  // move of the top-level moves the window on the desktop unreported.
+  void watchAncestors();
+  void configured(int width, int height);
+  void ancestorMoved(xcb_window_t window);
+  void paint(const std::vector<Rect>& areas);
   // Shows the whole pane again, scaled anew for its size.
   void rescale();
+  // Gives up shared memory that neither the buffer nor the pane lives in.
+  void releaseUnusedMemory();
 
   XConnection& x_;
   xcb_window_t window_ = 0;
@@ -55,9 +73,10 @@ class HostWindow final : public SurfaceOutput {
   XPresenter presenter_;
   const PixelImage* buffer_ = nullptr;
   int width_ = 0, height_ = 0;  // the host window's size
-  ScreenSize screen_;           // the animation's
-  bool preview_ = false;        // the window is smaller than its monitor
+  HostView view_;               // what the window's size and place call for
+  HostView opened_;             // what the buffer and the pane were last opened for
   PaneView pane_;
+  std::vector<xcb_window_t> ancestors_;  // from the parent up, the root left out
 };
 
 }  // namespace tovrik

@@ -39,7 +39,7 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& x, OutputEvents 
                     static_cast<std::uint16_t>(x.rootHeight()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     x.screen().root_visual, mask, values);
   std::unique_ptr<XSaverWindow> out(new XSaverWindow(x, w, std::move(events)));
-  if (!out->presenter_.attach(c, w)) {
+  if (out->presenter_.attach(c, w) != XPresenter::Attach::done) {
     endProgramWithError("the display's pixel format is not one the saver can draw in");
   }
   return out;
@@ -53,14 +53,16 @@ XSaverWindow::XSaverWindow(XConnection& x, xcb_window_t window, OutputEvents eve
   setText(c, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, {kClass, sizeof kClass});
   setText(c, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "tovrik");
   setText(c, window_, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), "Товрики");
-  x_.listen(window_, XWindowHandlers{.exposed = [this](const Rect& r) { paint(r); },
-                                     .keyOrButton =
-                                         [this] {
-                                           if (events_.clickOrKey) events_.clickOrKey();
-                                         },
-                                     .configured = nullptr,
-                                     .mapped = [this] { takeFocus(); },
-                                     .destroyed = nullptr});
+  x_.listen(window_,
+            XWindowHandlers{.exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
+                            .keyOrButton =
+                                [this] {
+                                  if (events_.clickOrKey) events_.clickOrKey();
+                                },
+                            .configured = nullptr,
+                            .mapped = [this] { takeFocus(); },
+                            .destroyed = nullptr,
+                            .otherMoved = nullptr});
 }
 
 XSaverWindow::~XSaverWindow() {
@@ -84,17 +86,16 @@ void XSaverWindow::takeFocus() {
   xcb_flush(c);
 }
 
-void XSaverWindow::paint(const Rect& r) {
+void XSaverWindow::paint(const std::vector<Rect>& areas) {
   if (!buffer_) return;
-  presenter_.put(*buffer_, r);
-  presenter_.flush();
+  presenter_.show(*buffer_, areas);
 }
 
 void XSaverWindow::present(const std::vector<Rect>& rects) {
   if (!buffer_ || rects.empty()) return;
-  for (const Rect& r : rects) presenter_.put(*buffer_, r);
-  presenter_.flush();
-  x_.dispatchQueued();
+  // Memory the buffer left (after a new size) is given up.
+  presenter_.keepSharedFor({buffer_});
+  presentFrame(presenter_, x_, *buffer_, rects);
 }
 
 void XSaverWindow::setCursorHidden(bool hidden) {

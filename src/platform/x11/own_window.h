@@ -27,7 +27,7 @@ class XSaverWindow final : public SurfaceOutput {
 
  private:
   XSaverWindow(XConnection& x, xcb_window_t window, OutputEvents events);
-  void paint(const Rect& r);
+  void paint(const std::vector<Rect>& areas);
   void takeFocus();
 
   XConnection& x_;
