@@ -19,7 +19,6 @@ change_values() {
   xdotool key Return
   choose_arrangement 2
   xdotool key Tab Down
-  sleep 0.2
 }
 
 # The close box at the right end of the window manager's title bar (openbox's
@@ -53,7 +52,7 @@ leave_without_ok() {
     start_dialog || return 1
     xdotool key Return
     ended_ok || return 1
-    before=$(mktemp)
+    before=$E2E_TMP/before
     cp "$(ini_file)" "$before"
   fi
   start_dialog /c || return 1

@@ -4,7 +4,7 @@
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
-trap 'stop_xvfb' EXIT
+trap 'end_process "${APP:-}"; e2e_cleanup' EXIT
 
 # ends_at_once ARGS...: the program ends with status 0 and leaves no window.
 ends_at_once() {
@@ -27,8 +27,8 @@ animation_window() {
 
 running() { kill -0 "$APP" 2>/dev/null; }
 ended_ok() {
-  wait_gone "$APP" 5 || { kill "$APP"; return 1; }
-  wait "$APP"
+  ends_within "$APP" 10 || { echo "  still running after 10 s"; return 1; }
+  [ "$ENDED_STATUS" -eq 0 ] || { echo "  status $ENDED_STATUS"; return 1; }
 }
 
 fresh_config
@@ -41,8 +41,7 @@ done
 
 check "'/S' shows a full-screen window" animation_window "/S"
 xdotool mousemove 100 100 mousemove 400 300
-sleep 0.5
-check "moving the mouse does not stop the animation" running
+check "moving the mouse does not stop the animation" holds_for 1 running
 xdotool key space
 check "a key press ends the animation with status 0" ended_ok
 
