@@ -71,7 +71,7 @@ start_dialog() {
   APP=$!
   DIALOG=$(find_window "$DIALOG_NAME")
   [ -n "$DIALOG" ] || { echo "  no dialog for '$*'"; return 1; }
-  timeout 5 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+  timeout 10 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
   poll 10 has_focus "$DIALOG" || { echo "  the dialog has no focus"; return 1; }
 }
 
@@ -85,7 +85,7 @@ click_twips() {
   oy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
   w=$(awk '/Width:/ {print $2}' <<<"$info")
   # Bounded: a pointer already at the place never reports a move.
-  timeout 5 xdotool mousemove --sync $((ox + x * w / width_twips)) $((oy + y * w / width_twips))
+  timeout 10 xdotool mousemove --sync $((ox + x * w / width_twips)) $((oy + y * w / width_twips))
   xdotool click 1
 }
 

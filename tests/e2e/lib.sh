@@ -43,7 +43,7 @@ stop_xvfb() {
   if [ -n "${XVFB_PID:-}" ]; then
     end_process "$XVFB_PID"
     local lock=/tmp/.X$XVFB_DISPLAY-lock
-    if [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$XVFB_PID" ]; then
+    if [ -e "$lock" ] && [ "$(tr -d ' \n' <"$lock")" = "$XVFB_PID" ]; then
       rm -f "$lock" "/tmp/.X11-unix/X$XVFB_DISPLAY"
     fi
   fi

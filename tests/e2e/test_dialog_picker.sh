@@ -18,8 +18,11 @@ check "'Цвет' shows the picker" test -n "$PICKER"
 
 click_cancel
 click_ok
-# Enter with the dialog activated would press its focused "OK".
-timeout 5 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+# Enter with the dialog activated would press its focused "OK". The window
+# manager keeps the focus on the picker, so the dialog is given a second to
+# take it before the key goes.
+xdotool windowactivate "$DIALOG" 2>/dev/null
+poll 1 has_focus "$DIALOG"
 xdotool key Return
 check "while the picker is shown, clicks and keys on the dialog do nothing" holds_for 1 still_running
 check "... and nothing is written" no_settings_file

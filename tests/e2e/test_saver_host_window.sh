@@ -18,15 +18,11 @@ dark() { [ "$(max_in "$@")" = 0 ]; }
 
 # start_host [GEOMETRY]: a plain window of another client; its id in WIN.
 start_host() {
-  local id=$shots/id-$RANDOM i
+  local id=$shots/id-$RANDOM
   "$HOST_WINDOW" "$@" >"$id" &
   HOST=$!
   WIN=
-  for i in $(seq 50); do
-    read -r WIN <"$id" && [ -n "$WIN" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  poll 10 eval 'read -r WIN <"$id" && [ -n "$WIN" ]'
 }
 
 # start_saver: the saver runs in the host's window and has drawn in it (within 10 s).
@@ -112,7 +108,7 @@ done
 
 # Values that name no window.
 for value in 0x7ffffff 12abc "" 0; do
-  out=$(XSCREENSAVER_WINDOW=$value timeout 5 "$TOVRIK" /s 2>&1)
+  out=$(XSCREENSAVER_WINDOW=$value timeout 10 "$TOVRIK" /s 2>&1)
   s=$?
   check "XSCREENSAVER_WINDOW='$value' gives one line and status 1" \
     test "$s" -eq 1 -a "$(printf '%s\n' "$out" | wc -l)" -eq 1

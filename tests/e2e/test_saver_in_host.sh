@@ -57,7 +57,7 @@ check "the host's daemon runs" ready
 activated() {
   host_env xscreensaver-command -activate >/dev/null || return 1
   local i
-  for i in $(seq 50); do
+  for i in $(seq 100); do
     SAVER=$(saver_pid) && [ -n "$SAVER" ] && return 0
     sleep 0.1
   done

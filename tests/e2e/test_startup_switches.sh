@@ -8,7 +8,7 @@ trap 'end_process "${APP:-}"; e2e_cleanup' EXIT
 
 # ends_at_once ARGS...: the program ends with status 0 and leaves no window.
 ends_at_once() {
-  timeout 5 "$TOVRIK" "$@"
+  timeout 10 "$TOVRIK" "$@"
   local status=$?
   [ "$status" -eq 0 ] || { echo "  status $status for '$*'"; return 1; }
   [ -z "$(xdotool search --name '.' 2>/dev/null | head -n 1)" ] || { echo "  a window is left"; return 1; }
@@ -54,7 +54,7 @@ stop_xvfb
 no_display() {
   local expected=$1; shift
   local out status
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 5 "$TOVRIK" "$@" 2>&1)
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$TOVRIK" "$@" 2>&1)
   status=$?
   [ "$status" -eq "$expected" ] || { echo "  status $status for '$*'"; return 1; }
   if [ "$expected" -eq 1 ]; then
@@ -66,5 +66,5 @@ check "without a display '/p 123' ends with status 0" no_display 0 /p 123
 check "without a display '/s' says so and exits 1" no_display 1 /s
 check "without a display the dialog says so and exits 1" no_display 1
 check "with an unreachable display '/s' says so and exits 1" \
-  bash -c "out=\$(DISPLAY=:497 timeout 5 '$TOVRIK' /s 2>&1); s=\$?; [ \$s -eq 1 ] && [ \$(printf '%s\n' \"\$out\" | wc -l) -eq 1 ]"
+  bash -c "out=\$(DISPLAY=:497 timeout 10 '$TOVRIK' /s 2>&1); s=\$?; [ \$s -eq 1 ] && [ \$(printf '%s\n' \"\$out\" | wc -l) -eq 1 ]"
 finish

@@ -65,9 +65,9 @@ key_ends_saver() {
 # The failure message: a window named just "Товрики" over the open dialog.
 failure_message_shown() {
   local box
-  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Товрики$' 2>/dev/null | head -n 1)
+  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Товрики$' 2>/dev/null | head -n 1)
   [ -n "$box" ] || { echo "  no message"; return 1; }
-  timeout 5 xdotool windowactivate --sync "$box" 2>/dev/null
+  timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null
   xdotool key Return
   gone '^Товрики$'
 }

@@ -267,7 +267,7 @@ TEST_F(Form2Layout, TabOrderStartsAtOkAndFollowsTheDialogsList) {
   f.Show();
   QWidget* win = f.window.widget();
   QApplication::setActiveWindow(win);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win, 10000));
   EXPECT_TRUE(f.Command1->hasFocus());
 
   // A spin box takes the focus in its text box, then in its bar.

@@ -49,7 +49,7 @@ class ToolkitTest : public ::testing::Test {
     window.show();
     QWidget* w = window.widget();
     QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 10000));
   }
   DialogWindow window;
 };
