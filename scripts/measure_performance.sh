@@ -7,7 +7,10 @@
 #    of radius 50, "Вращение" on, speeds 1);
 #  - each of those two again in a preview pane: the saver drawing into a plain
 #    480x270 host window (`XSCREENSAVER_WINDOW=<id> tovrik /s`), when the test
-#    helper tovrik-test-host-window is built.
+#    helper tovrik-test-host-window is built;
+#  - `tovrik /s` over an oversized settings file (20 MB of junk): how soon its
+#    window shows and its peak resident memory a second later (targets: within
+#    1000 ms, under 64 MB).
 # For each it reports the CPU of the program and of the X server per wall second
 # (utime + stime from /proc over MEASURE_SECONDS, with no other X client), then
 # the frames that reached the X server over FRAME_SECONDS more, counted by
@@ -18,7 +21,7 @@
 # Environment: MEASURE_SECONDS (CPU window, default 10), FRAME_SECONDS (frame
 # count window, default 5), MEASURE_SETTINGS (a settings file measured as a
 # further set, "custom"), MEASURE_SETS (the sets to run, default
-# "first-run heaviest preview-first-run preview-heaviest").
+# "first-run heaviest preview-first-run preview-heaviest oversized-store").
 # Needs Xvfb and the helpers built next to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +29,7 @@ program=${1:-$root/build/tovrik}
 bin=$(cd "$(dirname "$program")" && pwd)
 seconds=${MEASURE_SECONDS:-10}
 frame_seconds=${FRAME_SECONDS:-5}
-sets=${MEASURE_SETS:-first-run heaviest preview-first-run preview-heaviest}
+sets=${MEASURE_SETS:-first-run heaviest preview-first-run preview-heaviest oversized-store}
 if [ -n "${MEASURE_SETTINGS:-}" ]; then sets+=" custom"; fi
 floor=$bin/tovrik-floor counter=$bin/tovrik-frame-counter host=$bin/tovrik-test-host-window
 for f in "$program" "$floor" "$counter"; do
@@ -131,7 +134,34 @@ run_set() { # run_set NAME
   wait "$tpid" 2>/dev/null || true
   add_result "$name" "$fps" "$prog" "$xs"
 }
-for s in $sets; do run_set "$s"; done
+# The oversized settings file: milliseconds to the saver's window and the peak
+# resident memory after a second of animation.
+oversized=""
+measure_oversized() {
+  command -v xdotool >/dev/null || { echo "oversized-store: skipped (no xdotool)" >&2; return 0; }
+  rm -rf "$work/config"
+  mkdir -p "$work/config/tovrik"
+  { printf '[p]\nf=1\nu11=" 200"\n'; head -c $((20 * 1024 * 1024)) /dev/urandom; } >"$work/config/tovrik/tovrik.ini"
+  local start ms win="" tpid peak
+  start=$(date +%s%3N)
+  XDG_CONFIG_HOME="$work/config" "$program" /s >"$work/tovrik.log" 2>&1 &
+  tpid=$!
+  pids+=("$tpid")
+  while [ -z "$win" ] && [ $(($(date +%s%3N) - start)) -lt 10000 ]; do
+    win=$(xdotool search --onlyvisible --class tovrik 2>/dev/null | head -n 1) || true
+    [ -n "$win" ] || sleep 0.02
+  done
+  ms=$(($(date +%s%3N) - start))
+  sleep 1
+  peak=$(awk '/^VmHWM/ {print $2}' "/proc/$tpid/status" 2>/dev/null || echo "?")
+  kill "$tpid" 2>/dev/null || true
+  wait "$tpid" 2>/dev/null || true
+  [ -n "$win" ] || ms="no window within 10000"
+  oversized="oversized store       window after $ms ms, peak resident memory $peak kB (targets: 1000 ms, 64 MB)"
+}
+for s in $sets; do
+  if [ "$s" = oversized-store ]; then measure_oversized; else run_set "$s"; fi
+done
 
 printf '%s\n' "${results[@]}" | awk -v seconds="$seconds" -v fs="$frame_seconds" '
   NR == 1 { floor = $3 + $4 }
@@ -143,3 +173,4 @@ printf '%s\n' "${results[@]}" | awk -v seconds="$seconds" -v fs="$frame_seconds"
   END {
     printf "CPU in cores (CPU seconds per wall second) over %s s; frames reaching the X server over %s s.\n", seconds, fs
   }'
+[ -z "$oversized" ] || echo "$oversized"

@@ -29,21 +29,21 @@ start_wm() {
 }
 
 stop_wm() {
-  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+  end_process "${WM_PID:-}"
   WM_PID=
 }
 
-# Ends whatever this test left running, then the display.
+# Ends whatever this test left running, then the display, and removes its files.
 cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
+  end_process "${APP:-}"
+  APP=
   stop_wm
-  stop_xvfb
-  [ -n "${XDG_CONFIG_HOME:-}" ] && [[ $XDG_CONFIG_HOME == /tmp/* ]] && rm -rf "$XDG_CONFIG_HOME"
+  e2e_cleanup
 }
 
 # A fresh settings folder, removing the one made before by this test.
 fresh_store() {
-  [ -n "${XDG_CONFIG_HOME:-}" ] && [[ $XDG_CONFIG_HOME == /tmp/* ]] && rm -rf "$XDG_CONFIG_HOME"
+  [ -n "${XDG_CONFIG_HOME:-}" ] && [[ $XDG_CONFIG_HOME == "$E2E_TMP"/* ]] && rm -rf "$XDG_CONFIG_HOME"
   fresh_config
 }
 
@@ -57,14 +57,22 @@ is_shown() {
   [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]
 }
 
+# gone NAME: no visible window with this name is left within 10 s.
+gone() {
+  poll 10 eval "! is_shown '$1'" || { echo "  '$1' is still shown"; return 1; }
+}
+
+# has_focus WIN: the window holds the keyboard focus.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
 # start_dialog ARGS...: starts the program and waits for its dialog; sets APP and DIALOG.
 start_dialog() {
   "$TOVRIK" "$@" &
   APP=$!
   DIALOG=$(find_window "$DIALOG_NAME")
   [ -n "$DIALOG" ] || { echo "  no dialog for '$*'"; return 1; }
-  timeout 5 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
-  sleep 0.3  # the first paint and the focus settle
+  timeout 10 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+  poll 10 has_focus "$DIALOG" || { echo "  the dialog has no focus"; return 1; }
 }
 
 # click_twips WIN WIDTH_TWIPS X Y: clicks the point (X, Y) of the window's client
@@ -77,9 +85,8 @@ click_twips() {
   oy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
   w=$(awk '/Width:/ {print $2}' <<<"$info")
   # Bounded: a pointer already at the place never reports a move.
-  timeout 5 xdotool mousemove --sync $((ox + x * w / width_twips)) $((oy + y * w / width_twips))
+  timeout 10 xdotool mousemove --sync $((ox + x * w / width_twips)) $((oy + y * w / width_twips))
   xdotool click 1
-  sleep 0.2
 }
 
 # Centres of the dialog's controls, in twips of the client area (frame + place).
@@ -95,7 +102,6 @@ radius_box() { click_spin_text 4680 120 120 2520; }     # UserControl117, "Ра�
 type_into_focused() {
   xdotool key ctrl+a
   xdotool type --delay 30 "$1"
-  sleep 0.2
 }
 
 # choose_arrangement N: the arrangement entry N (0..3) by the keyboard: Tab from
@@ -106,7 +112,6 @@ choose_arrangement() {
   xdotool key Home
   local i
   for ((i = 0; i < $1; i++)); do xdotool key Down; done
-  sleep 0.2
 }
 
 # Settings file of the fresh settings folder.
@@ -154,13 +159,11 @@ c3= 1
 EOF
 }
 
-# ended_ok: the program has ended within 5 s with status 0.
+# ended_ok: the program has ended within 10 s with status 0.
 ended_ok() {
-  wait_gone "$APP" 5 || { echo "  still running"; return 1; }
-  wait "$APP"
-  local status=$?
+  ends_within "$APP" 10 || { echo "  still running after 10 s"; APP=; return 1; }
   APP=
-  [ "$status" -eq 0 ] || { echo "  status $status"; return 1; }
+  [ "$ENDED_STATUS" -eq 0 ] || { echo "  status $ENDED_STATUS"; return 1; }
 }
 
 still_running() { kill -0 "$APP" 2>/dev/null; }

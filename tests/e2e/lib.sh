@@ -1,5 +1,16 @@
 # Shared helpers of the end-to-end tests: a private Xvfb display, a fresh
-# settings folder, and bounded waits.
+# settings folder, scratch folders, bounded waits and polls, and the clean-up
+# that leaves nothing behind.
+#
+# Everything a test writes goes under one scratch folder, $E2E_TMP, which
+# e2e_cleanup removes. Sourcing this file sets `trap e2e_cleanup EXIT`; a test
+# that sets a trap of its own ends its own processes there and then calls
+# e2e_cleanup.
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tovrik-e2e.XXXXXX")
+# The toolkit's runtime folder, which it would otherwise make in /tmp.
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Starts Xvfb on a free display (screen WxHxD, default 1024x768x24; further
 # arguments go to Xvfb) and exports DISPLAY; the program then opens its windows
@@ -12,27 +23,44 @@ start_xvfb() {
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 "$screen" -nolisten tcp "${@:2}" >/dev/null 2>&1 &
     XVFB_PID=$!
+    XVFB_DISPLAY=$n
     export DISPLAY=":$n"
     local i
-    for i in $(seq 50); do
+    for i in $(seq 100); do
       xdpyinfo >/dev/null 2>&1 && return 0
       kill -0 "$XVFB_PID" 2>/dev/null || break
       sleep 0.1
     done
+    stop_xvfb  # lost the display to another server, or never became ready
   done
   echo "could not start Xvfb" >&2
   return 1
 }
 
+# Ends the Xvfb of start_xvfb, also one that has already died, and removes
+# the lock file and socket that a server killed hard leaves behind.
 stop_xvfb() {
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  if [ -n "${XVFB_PID:-}" ]; then
+    end_process "$XVFB_PID"
+    local lock=/tmp/.X$XVFB_DISPLAY-lock
+    if [ -e "$lock" ] && [ "$(tr -d ' \n' <"$lock")" = "$XVFB_PID" ]; then
+      rm -f "$lock" "/tmp/.X11-unix/X$XVFB_DISPLAY"
+    fi
+  fi
   XVFB_PID=
 }
 
 # A fresh, empty settings folder for the program.
 fresh_config() {
-  XDG_CONFIG_HOME=$(mktemp -d)
+  XDG_CONFIG_HOME=$(mktemp -d -p "$E2E_TMP" config.XXXXXX)
   export XDG_CONFIG_HOME
+}
+
+# scratch_dir NAME: a fresh scratch folder, its path in the variable NAME.
+scratch_dir() {
+  local dir
+  dir=$(mktemp -d -p "$E2E_TMP" "$1.XXXXXX")
+  printf -v "$1" '%s' "$dir"
 }
 
 # wait_gone PID SECONDS: waits until the process has ended; fails after the limit.
@@ -44,6 +72,71 @@ wait_gone() {
   done
   return 1
 }
+
+# poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds;
+# fails after the limit.
+poll() {
+  local limit=$1 i
+  shift
+  for i in $(seq $((limit * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# holds_for SECONDS COMMAND...: the command succeeds at every look over the
+# whole period (for what must not happen, such as a window closing).
+holds_for() {
+  local limit=$1 i
+  shift
+  for i in $(seq $((limit * 10))); do
+    "$@" || return 1
+    sleep 0.1
+  done
+}
+
+# ends_within PID SECONDS: the child PID ends by itself within the limit; its
+# exit status is then in ENDED_STATUS. One that does not is killed (so that no
+# wait hangs) and the call fails.
+ends_within() {
+  local pid=$1
+  if wait_gone "$pid" "$2"; then
+    wait "$pid" 2>/dev/null
+    ENDED_STATUS=$?
+    return 0
+  fi
+  end_process "$pid"
+  ENDED_STATUS=
+  return 1
+}
+
+# end_process PID...: ends child processes and their children: SIGTERM, up to
+# 10 s to go, then SIGKILL; then reaps them. Processes already gone are skipped.
+end_process() {
+  local pid
+  for pid in "$@"; do
+    [ -n "$pid" ] || continue
+    pkill -TERM -P "$pid" 2>/dev/null
+    kill -TERM "$pid" 2>/dev/null
+  done
+  for pid in "$@"; do
+    [ -n "$pid" ] || continue
+    if ! wait_gone "$pid" 10; then
+      pkill -KILL -P "$pid" 2>/dev/null
+      kill -KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+  done
+  return 0
+}
+
+# Ends the display and removes every file the test made.
+e2e_cleanup() {
+  stop_xvfb
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
 
 FAILURES=0
 PASSES=0

@@ -10,16 +10,10 @@ PREFIX=${3:-}
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
 
-STAGE=
-cleanup_all() {
-  cleanup
-  [ -n "$STAGE" ] && rm -rf "$STAGE"
-}
-trap cleanup_all EXIT
+trap cleanup EXIT
 
 if [ -z "$PREFIX" ]; then
-  STAGE=$(mktemp -d)
-  PREFIX=$STAGE/usr
+  PREFIX=$E2E_TMP/stage/usr
   cmake --install "$(dirname "$TOVRIK")" --prefix "$PREFIX" >/dev/null || { echo "cmake --install failed"; exit 1; }
 fi
 ENTRY=$PREFIX/share/applications/tovrik.desktop
@@ -53,8 +47,8 @@ dialog_of_entry() {
   [ "$title" = 'Параметры заставки "Товрики"' ] || { echo "  window title '$title'"; return 1; }
   pid=$(xdotool getwindowpid "$DIALOG" 2>/dev/null)
   [ "$pid" = "$APP" ] || { echo "  the window belongs to process $pid, not $APP"; return 1; }
-  timeout 5 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
-  sleep 0.3
+  timeout 10 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+  poll 10 has_focus "$DIALOG" || { echo "  the dialog has no focus"; return 1; }
 }
 
 icon_installed() {

@@ -14,15 +14,12 @@ open_display_with_wm
 check "without a switch the dialog appears" start_dialog
 check "its client area is 9165 x 6750 twips (611 x 450 pixels)" \
   bash -c "xwininfo -id $DIALOG | grep -q 'Width: 611' && xwininfo -id $DIALOG | grep -q 'Height: 450'"
-# The frame is centred: openbox's frame of 1 pixel at the sides and the bottom
-# and 20 on top makes 613 x 471 pixels at (205, 148), the client area inside it.
-check "the dialog with its frame is centred on the screen" \
-  bash -c "xwininfo -id $DIALOG | grep -Eq 'Absolute upper-left X: +206' && xwininfo -id $DIALOG | grep -Eq 'Absolute upper-left Y: +168'"
+# Centring with the window manager's frame, whatever its sizes, is checked by
+# test_dialog_window_manager.
 check "showing the dialog writes nothing" no_settings_file
 
 xdotool key Escape
-sleep 0.5
-check "Escape does not close the dialog" still_running
+check "Escape does not close the dialog" holds_for 1 still_running
 check "Escape writes nothing" no_settings_file
 
 xdotool key Return

@@ -6,7 +6,7 @@ set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
-trap 'rm -f "${SHOT:-}"; cleanup' EXIT
+trap cleanup EXIT
 
 open_display_with_wm
 fresh_store
@@ -18,7 +18,7 @@ save_lines() {
   ended_ok || return 1
   [ "$(ini_value c)" = "Линия" ] || { echo "  saved arrangement: '$(ini_value c)'"; return 1; }
 }
-SHOT=$(mktemp --suffix=.png)
+SHOT=$E2E_TMP/shot.png
 
 # line_stats: count, x and y extents and the x-y correlation of the lit
 # (not black) pixels of the screenshot.

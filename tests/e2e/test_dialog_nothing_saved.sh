@@ -19,7 +19,6 @@ change_values() {
   xdotool key Return
   choose_arrangement 2
   xdotool key Tab Down
-  sleep 0.2
 }
 
 # The close box at the right end of the window manager's title bar (openbox's
@@ -33,13 +32,13 @@ close_by_box() {
   w=$(awk '/Width:/ {print $2}' <<<"$info")
   extents=$(xprop -id "$DIALOG" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   read -r _ right top _ <<<"$extents"
-  timeout 5 xdotool mousemove --sync $((ox + w + right - 10)) $((oy - top / 2))
+  timeout 10 xdotool mousemove --sync $((ox + w + right - 10)) $((oy - top / 2))
   xdotool click 1
 }
 
 # The system's close command: Alt+F4, which openbox turns into a close request.
 close_by_wm() {
-  timeout 5 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+  timeout 10 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
   xdotool key alt+F4
 }
 
@@ -53,7 +52,7 @@ leave_without_ok() {
     start_dialog || return 1
     xdotool key Return
     ended_ok || return 1
-    before=$(mktemp)
+    before=$E2E_TMP/before
     cp "$(ini_file)" "$before"
   fi
   start_dialog /c || return 1

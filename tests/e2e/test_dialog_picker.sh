@@ -18,20 +18,20 @@ check "'Цвет' shows the picker" test -n "$PICKER"
 
 click_cancel
 click_ok
-# Enter with the dialog activated would press its focused "OK".
+# Enter with the dialog activated would press its focused "OK". The window
+# manager keeps the focus on the picker, so the dialog is given a second to
+# take it before the key goes.
 xdotool windowactivate "$DIALOG" 2>/dev/null
-sleep 0.2
+poll 1 has_focus "$DIALOG"
 xdotool key Return
-sleep 0.5
-check "while the picker is shown, clicks and keys on the dialog do nothing" still_running
+check "while the picker is shown, clicks and keys on the dialog do nothing" holds_for 1 still_running
 check "... and nothing is written" no_settings_file
 check "... and the picker stays" is_shown "$PICKER_NAME"
 
 # Swatch 12 (red) at (960, 600) twips, the picker's "OK" at (600, 960).
 click_twips "$PICKER" $PICKER_WIDTH_TWIPS $((960 + 127)) $((600 + 127))
 click_twips "$PICKER" $PICKER_WIDTH_TWIPS $((600 + 367)) $((960 + 127))
-sleep 0.3
-check "the picker's OK hides it" bash -c "! xdotool search --onlyvisible --name '$PICKER_NAME' >/dev/null 2>&1"
+check "the picker's OK hides it" gone "$PICKER_NAME"
 check "the program goes on after the picker" still_running
 
 click_ok

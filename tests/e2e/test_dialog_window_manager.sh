@@ -18,11 +18,14 @@ skips_taskbar() {
 }
 
 # frame_centred WIN: the frame (the client area and the window manager's
-# extents around it) leaves equal room on both sides, or one pixel more on the
-# right or bottom for an odd difference.
+# extents around it, read from the window manager) leaves equal room on both
+# sides, or one pixel more on the right or bottom for an odd difference, once
+# the window manager's placement has settled (within 10 s).
 frame_centred() {
+  poll 10 frame_centred_now "$1" >/dev/null || frame_centred_now "$1"
+}
+frame_centred_now() {
   local info x y w h extents left right top bottom fx fy fw fh
-  sleep 0.3  # the window manager's placement settles
   info=$(xwininfo -id "$1")
   x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
   y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
@@ -48,7 +51,7 @@ for time in first second; do
   check "the picker has the skip-taskbar state ($time time)" skips_taskbar "$PICKER"
   check "the picker's frame is centred ($time time)" frame_centred "$PICKER"
   click_twips "$PICKER" $PICKER_WIDTH_TWIPS $((600 + 367)) $((960 + 127))  # the picker's "OK"
-  check "the picker closes ($time time)" bash -c "! xdotool search --onlyvisible --name '$PICKER_NAME' >/dev/null 2>&1"
+  check "the picker closes ($time time)" gone "$PICKER_NAME"
 done
 click_cancel
 check "'Отмена' ends the dialog" ended_ok

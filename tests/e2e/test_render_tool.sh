@@ -6,6 +6,9 @@ set -uo pipefail
 render=${2:?usage: test_render_tool.sh <tovrik> <tovrik-render>}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The toolkit's runtime folder, which it would otherwise make in /tmp.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 fail() {
   echo "FAIL: $*"

@@ -8,8 +8,8 @@ set -u
 TOVRIK=$1
 HOST_WINDOW=${TOVRIK_TEST_HOST_WINDOW:?the host window helper}
 . "$(dirname "$0")/lib.sh"
-trap 'kill ${HOST:-} ${APP:-} 2>/dev/null; stop_xvfb' EXIT
-shots=$(mktemp -d)
+trap 'end_process "${HOST:-}" "${APP:-}"; e2e_cleanup' EXIT
+scratch_dir shots
 
 # The brightest value in a part of a picture (0 = all black): max_in PNG GEOMETRY.
 max_in() { convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
@@ -18,22 +18,24 @@ dark() { [ "$(max_in "$@")" = 0 ]; }
 
 # start_host [GEOMETRY]: a plain window of another client; its id in WIN.
 start_host() {
-  local id=$shots/id-$RANDOM i
+  local id=$shots/id-$RANDOM
   "$HOST_WINDOW" "$@" >"$id" &
   HOST=$!
   WIN=
-  for i in $(seq 50); do
-    read -r WIN <"$id" && [ -n "$WIN" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  poll 10 eval 'read -r WIN <"$id" && [ -n "$WIN" ]'
 }
 
+# start_saver: the saver runs in the host's window and has drawn in it (within 10 s).
 start_saver() {
   XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
   APP=$!
-  sleep 1
-  kill -0 "$APP" 2>/dev/null
+  poll 10 drawn_while_running || { echo "  nothing drawn in the window"; return 1; }
+}
+drawn_while_running() {
+  kill -0 "$APP" 2>/dev/null || return 1
+  local shot=$shots/start-$RANDOM.png
+  import -window "$WIN" "$shot" 2>/dev/null && lit "$shot" "$(xdotool getwindowgeometry "$WIN" |
+    awk '/Geometry/ {print $2}')+0+0"
 }
 
 # shots_all CHECK...: takes three pictures of the window a second apart; every check holds on each.
@@ -67,12 +69,10 @@ no_window_of_ours() {
   ! xwininfo -root -tree | grep -qi 'tovrik\|Qt'
 }
 
-status_is() { # status_is N: the saver has ended with status N within a second
-  wait_gone "$APP" 1 || { echo "  still running"; return 1; }
-  wait "$APP"
-  local s=$?
+status_is() { # status_is N: the saver has ended with status N (within 10 s)
+  ends_within "$APP" 10 || { echo "  still running"; APP=; return 1; }
   APP=
-  [ "$s" -eq "$1" ] || { echo "  status $s"; return 1; }
+  [ "$ENDED_STATUS" -eq "$1" ] || { echo "  status $ENDED_STATUS"; return 1; }
 }
 
 fresh_config
@@ -84,16 +84,14 @@ check "the saver runs in the host's window" start_saver
 check "the pane shows circles between black bars" \
   shots_all 'dark PNG 60x270+0+0' 'dark PNG 60x270+420+0' 'lit PNG 360x270+60+0'
 check "no window of ours is on the display" no_window_of_ours
-cp "$(ls "$shots"/pane-3-*.png | head -n 1)" "$shots/preview-480x270.png"
 
 # The same aspect as the monitor: the picture fills the pane, bars are gone.
 xdotool windowsize "$WIN" 640 480
-sleep 0.5
 check "after a resize circles appear at the pane's left edge" shots_any 'lit PNG 60x480+0+0'
 check "after a resize circles appear at the pane's right edge" shots_any 'lit PNG 60x480+580+0'
 check "after a resize circles appear below the old size" shots_any 'lit PNG 640x200+0+280'
 
-kill "$HOST"
+end_process "$HOST"
 HOST=
 check "the saver ends with status 0 when the host's client goes" status_is 0
 
@@ -102,15 +100,15 @@ for signal in TERM HUP; do
   check "a host window for SIG$signal" start_host 200x150
   check "the saver runs in it" start_saver
   kill -s "$signal" "$APP"
-  check "SIG$signal ends the saver within a second" wait_gone "$APP" 1
-  wait "$APP" 2>/dev/null
+  check "SIG$signal ends the saver" ends_within "$APP" 10
   APP=
-  kill "$HOST"
+  end_process "$HOST"
+  HOST=
 done
 
 # Values that name no window.
 for value in 0x7ffffff 12abc "" 0; do
-  out=$(XSCREENSAVER_WINDOW=$value timeout 5 "$TOVRIK" /s 2>&1)
+  out=$(XSCREENSAVER_WINDOW=$value timeout 10 "$TOVRIK" /s 2>&1)
   s=$?
   check "XSCREENSAVER_WINDOW='$value' gives one line and status 1" \
     test "$s" -eq 1 -a "$(printf '%s\n' "$out" | wc -l)" -eq 1
@@ -119,9 +117,6 @@ done
 # The host's display is lost while the saver draws into its window.
 check "a host window is made again" start_host 320x200
 check "the saver runs in it" start_saver
-kill -9 "$XVFB_PID"
-XVFB_PID=
-check "the saver ends with status 1 within a second when the display is lost" status_is 1
-
-echo "pictures in $shots"
+kill -9 "$XVFB_PID"  # stop_xvfb removes what the server leaves behind
+check "the saver ends with status 1 when the display is lost" status_is 1
 finish

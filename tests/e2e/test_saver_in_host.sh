@@ -7,18 +7,17 @@
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
-work=$(mktemp -d)
-chmod 755 "$work"
+scratch_dir work
+chmod 755 "$E2E_TMP" "$work"  # the unprivileged user reads the program and its home here
 cleanup() {
-  [ -n "${DAEMON:-}" ] && kill "$DAEMON" 2>/dev/null
-  pkill -f "^$work/bin/tovrik" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
+  end_process "${SAVER:-}" "${DAEMON:-}"
+  e2e_cleanup
 }
 trap cleanup EXIT
 
 # A copy of the program that any user may run, named as the host's list names it.
-mkdir -p "$work/bin" "$work/home"
+mkdir -p "$work/bin" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
 cp "$TOVRIK" "$work/bin/tovrik"
 chmod 755 "$work/bin" "$work/bin/tovrik"
 # No fading in or out: the host shows the saver and ends it at once.
@@ -31,12 +30,12 @@ if [ "$(id -u)" -eq 0 ]; then
   user=tovrik-e2e
   id "$user" >/dev/null 2>&1 ||
     useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-  chown -R "$user:" "$work/home"
+  chown -R "$user:" "$work/home" "$work/runtime"
   as_user=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups)
 fi
 host_env() {
   "${as_user[@]}" env -i HOME="$work/home" PATH="$work/bin:/usr/bin:/bin" DISPLAY="$DISPLAY" \
-    XDG_CONFIG_HOME="$work/home/.config" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@"
+    XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@"
 }
 
 saver_pid() { pgrep -f "^$work/bin/tovrik /s|^tovrik /s" -n; }
@@ -58,7 +57,7 @@ check "the host's daemon runs" ready
 activated() {
   host_env xscreensaver-command -activate >/dev/null || return 1
   local i
-  for i in $(seq 50); do
+  for i in $(seq 100); do
     SAVER=$(saver_pid) && [ -n "$SAVER" ] && return 0
     sleep 0.1
   done
@@ -74,8 +73,8 @@ check "the saver was given the host's window" in_host_window
 
 circles_shown() {
   local i shot
-  for i in 1 2 3 4 5; do
-    sleep 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    [ "$i" -gt 1 ] && sleep 1
     shot=$work/host-$i.png
     import -window root "$shot" 2>/dev/null || continue
     [ "$(convert "$shot" -colorspace gray -threshold 0 \

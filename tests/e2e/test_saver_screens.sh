@@ -6,8 +6,8 @@
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
-trap 'kill ${APP:-} ${HOST:-} ${XEPHYR:-} 2>/dev/null; stop_xvfb' EXIT
-shots=$(mktemp -d)
+trap 'end_process "${APP:-}" "${HOST:-}" "${XEPHYR:-}"; e2e_cleanup' EXIT
+scratch_dir shots
 
 max_in() { convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
 
@@ -19,8 +19,7 @@ circles() {
 }
 
 ended_ok() {
-  wait_gone "$APP" 5 || { kill "$APP"; return 1; }
-  wait "$APP"
+  ends_within "$APP" 10 && [ "$ENDED_STATUS" -eq 0 ]
 }
 
 window_is() { # window_is WxH: the saver's window has that size
@@ -62,7 +61,7 @@ for n in $(seq $((500 + $$ % 300)) 899); do
   break
 done
 export DISPLAY=":$n"
-for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+poll 10 eval 'xdpyinfo >/dev/null 2>&1'
 check "the nested server shows two monitors as one desktop of 2304x800" \
   test "$(xwininfo -root | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w "x" h}')" = 2304x800
 "$TOVRIK" /s &
@@ -78,29 +77,33 @@ check "a key ends the saver on two monitors" ended_ok
 # monitor's size, with bars of 26 pixels beside a picture of 267x200.
 "$TOVRIK_TEST_HOST_WINDOW" 320x200+100+100 >"$shots/id" &
 HOST=$!
-sleep 0.5
-read -r WIN <"$shots/id"
+WIN=
+poll 10 eval 'read -r WIN <"$shots/id" && [ -n "$WIN" ]'
 XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
 APP=$!
 check "on the first monitor the picture fills the pane to both sides" \
   lit_within "$WIN" 10 20x200+0+0 20x200+300+0
-xdotool windowmove "$WIN" 1400 100
-sleep 1
-check "moved to the second monitor the pane shows its picture" lit_within "$WIN" 5 267x200+26+0
-bars_dark() { # three pictures of the pane, each black in both bars
-  local i shot
+bars_dark_now() { # a picture of the pane is black in both bars
+  local shot=$shots/bars-$RANDOM.png
+  import -window "$WIN" "$shot" 2>/dev/null || return 1
+  [ "$(max_in "$shot" 26x200+0+0)" = 0 ] && [ "$(max_in "$shot" 27x200+293+0)" = 0 ]
+}
+bars_dark() { # bars appear within 10 s of the move and stay for three pictures
+  poll 10 bars_dark_now || return 1
+  local i
   for i in 1 2 3; do
-    shot=$shots/bars-$i.png
-    import -window "$WIN" "$shot" 2>/dev/null || return 1
-    [ "$(max_in "$shot" 26x200+0+0)" = 0 ] && [ "$(max_in "$shot" 27x200+293+0)" = 0 ] || return 1
     sleep 0.5
+    bars_dark_now || return 1
   done
 }
+xdotool windowmove "$WIN" 1400 100
 check "moved to the second monitor the pane has black bars" bars_dark
-kill "$HOST"
-check "the pane's saver ends with its window" wait_gone "$APP" 2
-kill "$XEPHYR"
-wait "$XEPHYR" 2>/dev/null
+check "moved to the second monitor the pane shows its picture" lit_within "$WIN" 5 267x200+26+0
+end_process "$HOST"
+HOST=
+check "the pane's saver ends with its window" ends_within "$APP" 10
+APP=
+end_process "$XEPHYR"
 XEPHYR=
 export DISPLAY=$outer
 stop_xvfb
@@ -110,7 +113,7 @@ start_xvfb 1280x800x24 || exit 1
 QT_SCALE_FACTOR=2 "$TOVRIK" /s &
 APP=$!
 check "at scale 2 the saver's window covers the screen in device pixels" window_is 1280x800
-sleep 1
+lit_within root 10 1280x800+0+0 >/dev/null  # the first frame is drawn
 all=$shots/circles.txt
 : >"$all"
 for i in 1 2 3; do
@@ -127,6 +130,4 @@ quadrants=$(awk '$1 == 21 && $2 == 21 { q[($3 >= 640) + 2 * ($4 >= 400)] = 1 } E
 check "at scale 2 circles are found in every quarter of the screen" test "$quadrants" -eq 4
 xdotool key space
 check "a key ends the saver at scale 2" ended_ok
-
-echo "pictures in $shots"
 finish

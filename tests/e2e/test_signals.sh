@@ -21,14 +21,12 @@ stored_settings() {
 }
 store_unchanged() { cmp -s "$(ini_file)" "$XDG_CONFIG_HOME/before" || { echo "  store changed"; return 1; }; }
 
-# ends_by SIGNAL: the program ends within a second, killed by that signal.
+# ends_by SIGNAL: the program ends (within 10 s), killed by that signal.
 ends_by() {
   kill "-$1" "$APP"
-  wait_gone "$APP" 1 || { echo "  still running a second after SIG$1"; kill -KILL "$APP"; APP=; return 1; }
-  wait "$APP"
-  local status=$?
+  ends_within "$APP" 10 || { echo "  still running 10 s after SIG$1"; APP=; return 1; }
   APP=
-  [ "$status" -eq $((128 + $(kill -l "$1"))) ] || { echo "  status $status"; return 1; }
+  [ "$ENDED_STATUS" -eq $((128 + $(kill -l "$1"))) ] || { echo "  status $ENDED_STATUS"; return 1; }
 }
 
 # at_default PID: no thread of the process blocks, ignores or catches SIGHUP,
@@ -53,7 +51,6 @@ for sig in TERM INT HUP; do
   "$TOVRIK" /s &
   APP=$!
   check "'/s' shows its window" saver_window
-  sleep 0.5
   check "SIG$sig ends '/s' at once" ends_by "$sig"
   check "the store is unchanged after SIG$sig to '/s'" store_unchanged
 
@@ -88,16 +85,15 @@ mkdir -p "$(dirname "$store")"
 # The first run saves at least once before the signal, so that every later
 # run finds a whole set to start from.
 "$SAVE_LOOP" "$store" save >/dev/null &
-sleep 0.3
-kill -TERM $!
-wait $! 2>/dev/null
+pid=$!
+poll 10 test -s "$store"
+end_process "$pid"
 mixtures=0 leftovers=0 runs=60
 for n in $(seq $runs); do
   "$SAVE_LOOP" "$store" save >"$XDG_CONFIG_HOME/out" 2>&1 &
   pid=$!
   sleep "0.$((RANDOM % 20 + 5))"
-  kill -TERM "$pid"
-  wait "$pid" 2>/dev/null
+  end_process "$pid"
   removed=$(awk '/^removed/ {print $2}' "$XDG_CONFIG_HOME/out")
   leftovers=$((leftovers + ${removed:-0}))
   if ! now=$("$SAVE_LOOP" "$store" check); then

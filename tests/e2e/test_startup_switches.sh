@@ -4,11 +4,11 @@
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
-trap 'stop_xvfb' EXIT
+trap 'end_process "${APP:-}"; e2e_cleanup' EXIT
 
 # ends_at_once ARGS...: the program ends with status 0 and leaves no window.
 ends_at_once() {
-  timeout 5 "$TOVRIK" "$@"
+  timeout 10 "$TOVRIK" "$@"
   local status=$?
   [ "$status" -eq 0 ] || { echo "  status $status for '$*'"; return 1; }
   [ -z "$(xdotool search --name '.' 2>/dev/null | head -n 1)" ] || { echo "  a window is left"; return 1; }
@@ -27,8 +27,8 @@ animation_window() {
 
 running() { kill -0 "$APP" 2>/dev/null; }
 ended_ok() {
-  wait_gone "$APP" 5 || { kill "$APP"; return 1; }
-  wait "$APP"
+  ends_within "$APP" 10 || { echo "  still running after 10 s"; return 1; }
+  [ "$ENDED_STATUS" -eq 0 ] || { echo "  status $ENDED_STATUS"; return 1; }
 }
 
 fresh_config
@@ -41,8 +41,7 @@ done
 
 check "'/S' shows a full-screen window" animation_window "/S"
 xdotool mousemove 100 100 mousemove 400 300
-sleep 0.5
-check "moving the mouse does not stop the animation" running
+check "moving the mouse does not stop the animation" holds_for 1 running
 xdotool key space
 check "a key press ends the animation with status 0" ended_ok
 
@@ -55,7 +54,7 @@ stop_xvfb
 no_display() {
   local expected=$1; shift
   local out status
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 5 "$TOVRIK" "$@" 2>&1)
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$TOVRIK" "$@" 2>&1)
   status=$?
   [ "$status" -eq "$expected" ] || { echo "  status $status for '$*'"; return 1; }
   if [ "$expected" -eq 1 ]; then
@@ -67,5 +66,5 @@ check "without a display '/p 123' ends with status 0" no_display 0 /p 123
 check "without a display '/s' says so and exits 1" no_display 1 /s
 check "without a display the dialog says so and exits 1" no_display 1
 check "with an unreachable display '/s' says so and exits 1" \
-  bash -c "out=\$(DISPLAY=:497 timeout 5 '$TOVRIK' /s 2>&1); s=\$?; [ \$s -eq 1 ] && [ \$(printf '%s\n' \"\$out\" | wc -l) -eq 1 ]"
+  bash -c "out=\$(DISPLAY=:497 timeout 10 '$TOVRIK' /s 2>&1); s=\$?; [ \$s -eq 1 ] && [ \$(printf '%s\n' \"\$out\" | wc -l) -eq 1 ]"
 finish

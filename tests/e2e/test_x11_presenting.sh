@@ -3,7 +3,6 @@
 # without the MIT-SHM extension (as a remote display would be).
 set -u
 . "$(dirname "$0")/lib.sh"
-trap 'stop_xvfb' EXIT
 TESTS=${TOVRIK_X11_TESTS:?the X11 test program}
 
 run_on() { # run_on EXPECT_SHM [Xvfb options...]

@@ -1,5 +1,6 @@
-// The colour schemes in whole runs: the timers the preparation starts, and
-// what whole bounces look like when the frame loop moves the figures.
+// The colour schemes in whole runs: what whole bounces look like when the
+// frame loop moves the figures (the timers each scheme starts are the
+// preparation's, in prepare_test).
 // Speeds of 1 make every contact a plain reversal in the move pass, so a
 // reversed step seen after a frame marks that frame's contact and nxt holds
 // the colour it gave.
@@ -34,24 +35,6 @@ void Defaults(Form1& f, int scheme, int ob, int lk) {
   f.kol = 5;
   f.dt = 700;
   f.dt1 = 1100;
-}
-
-TEST(SchemeRuns, PreparationStartsExactlyTheTimersTheSchemeTicks) {
-  const std::set<int> timer1 = {2, 3, 4, 5, 8, 10, 12, 14, 15, 19, 21, 22, 24, 25};
-  const std::set<int> timer2 = {15, 22, 25};
-  for (int rotate : {0, -1}) {
-    for (int scheme = 0; scheme <= 25; ++scheme) {
-      SCOPED_TRACE("scheme " + std::to_string(scheme) + (rotate ? " rotating" : ""));
-      Rig rig(320, 240);
-      Defaults(rig.form, scheme, scheme >= 16 ? 2 : 1, 1);
-      rig.form.rotate = static_cast<std::int16_t>(rotate);
-      rig.run(0);
-      // Rotation runs scheme 0, which needs no timer.
-      const bool t1 = !rotate && timer1.count(scheme), t2 = !rotate && timer2.count(scheme);
-      EXPECT_EQ(rig.form.timer1().interval(), t1 ? 700 : 0);
-      EXPECT_EQ(rig.form.timer2().interval(), t2 ? 1100 : 0);
-    }
-  }
 }
 
 // Per frame: which of circle i's steps reversed in the frame's move pass.

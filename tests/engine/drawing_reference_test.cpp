@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,11 @@ struct Arrangement {
   int ob;
   bool rotate;
 };
+
+// CTest and failure messages show the arrangement by name, not as bytes.
+void PrintTo(const Arrangement& a, std::ostream* os) {
+  *os << a.name << " (ob " << a.ob << (a.rotate ? ", rotating)" : ")");
+}
 
 class DrawingReference : public ::testing::TestWithParam<Arrangement> {};
 

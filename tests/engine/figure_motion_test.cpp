@@ -86,7 +86,7 @@ TEST(FigureMotion, FiguresMoveRigidlyAndBounceAsMirrorImages) {
   struct Speed {
     std::uint8_t ddx, ddy, dd;
   };
-  const Speed speeds[] = {{1, 1, 1}, {3, 2, 2}, {7, 4, 3}};
+  const Speed speeds[] = {{1, 1, 1}, {3, 2, 2}, {7, 4, 3}, {3, 1, 1}, {1, 4, 1}, {5, 2, 2}};
   for (const Figures& c : kFigures)
     for (std::uint8_t lk : {1, 2})
       for (const Speed& s : speeds)

@@ -72,6 +72,20 @@ TEST(EdgeContact, StepsRemaindersContactKindAndBand) {
       // A centre beyond its limit: the cut is a full step back, and a second
       // call with 14 - nxt follows the band 14.
       {"corner with a full cut step", 4, 4, 632, 13, 4, -4, -4, -2, -8, 2, 2, 0},
+      // Mixed speeds: a single-axis cut scales the other step, truncating, and
+      // a cut step of 0 reverses with the full step. At (3,1) on the right the
+      // y step scales to 0 and reverses to +1; at (1,4) on the bottom the cut
+      // is 2 of 4, so x scales to 0 and reverses to +1.
+      {"(3,1) right cut", 3, 1, 627, 200, 3, 1, 1, 1, -2, 0, 2, 6},
+      {"(1,4) bottom cut", 1, 4, 300, 466, 1, 4, 1, 2, 0, -2, 3, 7},
+      // Mixed-speed corners are corners: both axes cut, as soon as either
+      // speed exceeds 1. At (3,1) the y cut is 0, so y reverses at once and
+      // the centre stays within y 468; x (cut 1) decides, band of y 468 = 14.
+      {"(3,1) corner stays within the bottom limit", 3, 1, 627, 468, 3, 1, 1, -1, -2, 0, 2, 14},
+      // x cut 0 reverses, y cut -2 of -4 decides: band of x 11 = 0 on the top.
+      {"(1,4) corner", 1, 4, 11, 13, -1, -4, 1, -2, 0, 2, 3, 0},
+      // x cut -3 of -5 decides over y cut 1 of 2: band 15 - 468 / yband = 0.
+      {"(5,2) corner", 5, 2, 14, 467, -5, 2, -3, 1, 2, -1, 2, 0},
   };
   for (const Case& c : cases) {
     Rig rig(640, 480);
@@ -108,6 +122,10 @@ TEST(EdgeContact, OneColourCallPerContactAndTwoAtASpeedOneCorner) {
       {"corner above speed 1", 4, 4, 626, 13, 4, -4, 1, 2},
       {"corner with a full cut step", 4, 4, 632, 13, 4, -4, 2, 2},
       {"no contact", 1, 1, 300, 200, 1, 1, 0, 0},
+      // A corner with one speed above 1 is one contact, not an edge at speed 1
+      // followed by a cut on the other axis.
+      {"(1,4) corner", 1, 4, 11, 13, -1, -4, 1, 3},
+      {"(3,1) corner", 3, 1, 627, 468, 3, 1, 1, 2},
   };
   for (const Case& c : cases) {
     auto chance = std::make_unique<ScriptedChance>();
@@ -202,12 +220,20 @@ TEST(FrameLoop, EveryCircleStaysInsideAndIsOnTheScreenOnce) {
   struct Case {
     const char* name;
     int kol, ddx, ddy, size, dd, fill, fw, rotate, Color, ramka, dgt;
+    int ob, lw1, lk;  // for ob 1, lk lines of lw1 circles (kol follows from them)
   };
   const Case cases[] = {
-      {"first-run set", 20, 1, 1, 10, 1, -1, 1, 0, 1, 0, 110},
-      {"fast and uneven, frame of width 5", 12, 7, 3, 6, 3, -1, 1, 0, 0, -1, 110},
-      {"rotating rings", 9, 4, 9, 12, 2, 0, 3, -1, 0, 0, 20},
-      {"speed 10 small circles", 30, 10, 10, 1, 1, 0, 1, 0, 1, 0, 110},
+      {"first-run set", 20, 1, 1, 10, 1, -1, 1, 0, 1, 0, 110, 0, 0, 0},
+      {"fast and uneven, frame of width 5", 12, 7, 3, 6, 3, -1, 1, 0, 0, -1, 110, 0, 0, 0},
+      {"rotating rings", 9, 4, 9, 12, 2, 0, 3, -1, 0, 0, 20, 0, 0, 0},
+      {"speed 10 small circles", 30, 10, 10, 1, 1, 0, 1, 0, 1, 0, 110, 0, 0, 0},
+      // One speed 1, the other faster: corners cut both axes all the same.
+      {"free circles at speeds 3,1", 40, 3, 1, 4, 1, -1, 1, 0, 0, -1, 110, 0, 0, 0},
+      {"free circles at speeds 1,4", 40, 1, 4, 4, 1, -1, 1, 0, 0, -1, 110, 0, 0, 0},
+      {"free circles at speeds 5,2", 40, 5, 2, 4, 1, -1, 1, 0, 0, -1, 110, 0, 0, 0},
+      {"two lines at speeds 3,1", 0, 3, 1, 3, 1, -1, 1, 0, 0, -1, 110, 1, 4, 2},
+      {"two lines at speeds 1,4", 0, 1, 4, 3, 1, -1, 1, 0, 0, -1, 110, 1, 4, 2},
+      {"two lines at speeds 5,2", 0, 5, 2, 3, 1, -1, 1, 0, 0, -1, 110, 1, 4, 2},
   };
   for (const Case& c : cases) {
     Rig rig(160, 120);
@@ -223,6 +249,11 @@ TEST(FrameLoop, EveryCircleStaysInsideAndIsOnTheScreenOnce) {
     f.Color = static_cast<std::uint8_t>(c.Color);
     f.ramka = static_cast<std::int16_t>(c.ramka);
     f.dgt = static_cast<std::int16_t>(c.dgt);
+    if (c.ob != 0) {
+      f.ob = static_cast<std::uint8_t>(c.ob);
+      f.lw1 = static_cast<std::int16_t>(c.lw1);
+      f.lk = static_cast<std::uint8_t>(c.lk);
+    }
     PixelImage background;
     int wrongScreens = 0, outside = 0;
     rig.run(800, [&](long n) {
@@ -340,33 +371,29 @@ TEST(FrameLoop, FullStepsTakeTheNextColourBeforeDrawing) {
   EXPECT_EQ(screen, want);
 }
 
-// Each frame waits in the event loop until 10 ms after its start: with nothing
-// pending that is one sleeping pump and the pump after the rotation step.
-TEST(FrameLoop, FramesLastTenMillisecondsAndPumpTwiceWhenNothingIsPending) {
-  struct Case {
-    const char* name;
-    int Color, dt;
-    bool quiet;
-  };
-  const Case cases[] = {{"no timer", 1, 1100, true}, {"timer ticking every 3 ms", 2, 3, false}};
-  for (const Case& c : cases) {
+// Each frame waits in the event loop until 10 ms after its start, sleeping
+// rather than spinning, and timers that fall due meanwhile tick on time
+// without stretching the frame.
+TEST(FrameLoop, FramesLastTenMillisecondsAndTimersTickOnTimeMeanwhile) {
+  for (int period : {0, 3, 7}) {
     Rig rig(320, 200);
-    rig.form.Color = static_cast<std::uint8_t>(c.Color);
-    rig.form.dt = c.dt;
-    std::vector<std::uint32_t> times;
-    std::vector<std::uint64_t> pumps;
-    rig.run(30, [&](long) {
-      times.push_back(rig.time.millis());
-      pumps.push_back(rig.time.pumps());
-    });
-    for (std::size_t n = 1; n < times.size(); ++n) {
-      EXPECT_GE(times[n] - times[n - 1], 10u) << c.name << " frame " << n;
-      if (c.quiet) {
-        EXPECT_EQ(times[n] - times[n - 1], 10u) << c.name << " frame " << n;
-        EXPECT_EQ(pumps[n] - pumps[n - 1], 2u) << c.name << " frame " << n;
-      }
+    std::vector<std::uint32_t> ticks;
+    std::unique_ptr<Timer> timer;
+    if (period > 0) {
+      timer = rig.time.createTimer([&] { ticks.push_back(rig.time.millis()); });
+      timer->setInterval(period);
     }
-    EXPECT_EQ(rig.surface.presents(), 31) << c.name;  // once before the loop, once per frame
+    std::vector<std::uint32_t> times;
+    rig.run(30, [&](long) { times.push_back(rig.time.millis()); });
+    for (std::size_t n = 1; n < times.size(); ++n)
+      EXPECT_EQ(times[n] - times[n - 1], 10u) << "period " << period << " frame " << n;
+    const std::uint32_t end = times.back();
+    ASSERT_EQ(ticks.size(), period > 0 ? end / static_cast<std::uint32_t>(period) : 0u)
+        << "period " << period;
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+      EXPECT_EQ(ticks[k], (k + 1) * static_cast<std::uint32_t>(period)) << "period " << period;
+    EXPECT_EQ(rig.surface.presents(), 31)
+        << "period " << period;  // once before the loop, once per frame
   }
 }
 

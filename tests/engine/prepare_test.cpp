@@ -89,6 +89,7 @@ TEST(Prepare, TimersRunOnlyForTheSchemesThatUseThem) {
   const std::set<int> second{15, 22, 25};
   for (int rotate : {0, -1}) {
     for (int scheme = 0; scheme <= 25; ++scheme) {
+      SCOPED_TRACE("scheme " + std::to_string(scheme) + (rotate ? " rotating" : ""));
       Rig rig(320, 200);
       rig.form.Color = static_cast<std::uint8_t>(scheme);
       rig.form.rotate = static_cast<std::int16_t>(rotate);
@@ -98,8 +99,8 @@ TEST(Prepare, TimersRunOnlyForTheSchemesThatUseThem) {
       // Rotating pies take scheme 0, which runs no timer.
       const int used = rotate != 0 ? 0 : scheme;
       EXPECT_EQ(rig.form.Color, used);
-      EXPECT_EQ(rig.form.timer1().interval(), first.count(used) ? 700 : 0) << scheme;
-      EXPECT_EQ(rig.form.timer2().interval(), second.count(used) ? 1300 : 0) << scheme;
+      EXPECT_EQ(rig.form.timer1().interval(), first.count(used) ? 700 : 0);
+      EXPECT_EQ(rig.form.timer2().interval(), second.count(used) ? 1300 : 0);
     }
   }
 }

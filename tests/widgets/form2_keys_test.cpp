@@ -22,7 +22,7 @@ class Form2Keys : public ::testing::Test {
     f.Show();
     QWidget* w = f.window.widget();
     QApplication::setActiveWindow(w);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w, 10000));
   }
   ~Form2Keys() override {
     f.window.hide();

@@ -224,8 +224,8 @@ TEST_F(Form2Layout, SpinBoxesAreCreatedWithTheirProperties) {
     EXPECT_EQ(c.box->Value(), c.value);
     EXPECT_EQ(c.box->Text1().text(), std::to_string(c.value));
     EXPECT_TRUE(c.box->Enabled());
-    EXPECT_TRUE(c.box->Change) << "Change is wired";
   }
+  // What each box's change sets is checked, box by box, in parameter_derivation_test.
 }
 
 TEST_F(Form2Layout, OtherControlsStartEmptyClearedAndEnabled) {
@@ -267,7 +267,7 @@ TEST_F(Form2Layout, TabOrderStartsAtOkAndFollowsTheDialogsList) {
   f.Show();
   QWidget* win = f.window.widget();
   QApplication::setActiveWindow(win);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win, 10000));
   EXPECT_TRUE(f.Command1->hasFocus());
 
   // A spin box takes the focus in its text box, then in its bar.

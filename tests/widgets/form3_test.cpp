@@ -130,7 +130,7 @@ TEST(Form3, SpaceOnAFocusedSwatchChoosesItAndTabRunsSwatchesPreviewOk) {
   std::vector<QWidget*> visited;
   ASSERT_TRUE(showModal(form, [&] {
     QWidget* window = form.window.widget();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 10000));
     form.Picture1[0]->setFocus();
     for (int n = 0; n < 18; ++n) {
       visited.push_back(window->focusWidget());

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "settings_rig.h"
 #include "startup/fit.h"
@@ -19,21 +21,10 @@ class Derivation : public ::testing::Test {
  protected:
   void SetUp() override { rig.load(); }
 
-  // Counts the Change events of a spin box from now on.
-  int& countChanges(UserControl1& box) {
-    auto inner = box.Change;
-    box.Change = [this, inner] {
-      ++changes;
-      inner();
-    };
-    return changes;
-  }
-
   MemorySettingsStore store;
   SettingsRig rig{store};
   Form2& f = rig.form2;
   Form1& p = rig.form1;
-  int changes = 0;
 };
 
 TEST(FitHeight, IsTheScreenHeightLessEightRoundedHalfToEven) {
@@ -67,49 +58,94 @@ TEST(Extents, FollowTheFormulasOfEachFigure) {
   EXPECT_EQ(RingDiameter(10, 100), 220);
 }
 
-TEST_F(Derivation, FittingLineIsTakenUnchangedAlsoWhenLower) {
-  f.Combo1->setText("Линия");
-  countChanges(*f.UserControl112);
-  for (std::int16_t v : {30, 66, 20}) {
-    changes = 0;
-    f.UserControl112->setValue(v);
-    EXPECT_EQ(p.lw1, v);
-    EXPECT_EQ(f.UserControl112->Value(), v);
-    EXPECT_EQ(changes, 2) << "a fitting value is not written back";
+// A figure value set in its box: one that fits is taken as it is, also when
+// lower, and not written back; one that does not fit gives the largest fitting
+// value between the old and the requested one, or keeps the old one, and the
+// box shows what was taken.
+TEST(DerivationFit, FiguresAreFittedToTheScreen) {
+  using Box = std::unique_ptr<UserControl1> Form2::*;
+  struct Step {
+    Box box;
+    std::int16_t value;
+  };
+  struct Case {
+    const char* name;
+    const char* arrangement;
+    std::vector<Step> before;
+    Box box;
+    std::int16_t value;
+    std::int16_t (*read)(const Form1&);
+    std::int16_t expected;
+  };
+  auto lw1 = [](const Form1& q) { return q.lw1; };
+  auto lh = [](const Form1& q) { return q.lh; };
+  auto lws = [](const Form1& q) { return q.lws; };
+  auto r = [](const Form1& q) { return q.r; };
+  const Case cases[] = {
+      {"a fitting line", "Линия", {}, &Form2::UserControl112, 30, lw1, 30},
+      {"the longest fitting line", "Линия", {}, &Form2::UserControl112, 66, lw1, 66},
+      {"a shorter line",
+       "Линия",
+       {{&Form2::UserControl112, 66}},
+       &Form2::UserControl112,
+       20,
+       lw1,
+       20},
+      {"a step past the fit keeps the old line",
+       "Линия",
+       {{&Form2::UserControl112, 66}},
+       &Form2::UserControl112,
+       67,
+       lw1,
+       66},
+      {"a too long line typed gives the longest that fits",
+       "Линия",
+       {},
+       &Form2::UserControl112,
+       100,
+       lw1,
+       66},
+      // Size 20: 18 per side is the largest within 1072 pixels of diagonal.
+      {"a large square side gives the largest fitting above the old",
+       "Квадрат",
+       {{&Form2::UserControl12, 20}},
+       &Form2::UserControl116,
+       26,
+       lh,
+       18},
+      {"the gap of a long line is fitted too",
+       "Линия",
+       {{&Form2::UserControl112, 60}},
+       &Form2::UserControl114,
+       50,
+       lws,
+       1},
+      // 2 * 10 + 2 * 526 = 1072 is the largest.
+      {"a ring radius", "Круг", {}, &Form2::UserControl117, 2000, r, 526},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemorySettingsStore store;
+    SettingsRig rig(store);
+    rig.load();
+    Form2& f = rig.form2;
+    f.Combo1->setText(c.arrangement);
+    for (const Step& s : c.before) (f.*s.box)->setValue(s.value);
+    UserControl1& box = *(f.*c.box);
+    int changes = 0;
+    auto inner = box.Change;
+    box.Change = [&changes, inner] {
+      ++changes;
+      inner();
+    };
+    box.setValue(c.value);
+    EXPECT_EQ(c.read(rig.form1), c.expected);
+    EXPECT_EQ(box.Value(), c.expected);
+    EXPECT_EQ(box.Text1().text(), std::to_string(c.expected));
+    if (c.expected == c.value) {
+      EXPECT_EQ(changes, 2) << "a fitting value is not written back";
+    }
   }
-}
-
-TEST_F(Derivation, SteppingTheLinePastTheFitKeepsTheOldValue) {
-  f.Combo1->setText("Линия");
-  f.UserControl112->setValue(66);
-  f.UserControl112->setValue(67);
-  EXPECT_EQ(p.lw1, 66);
-  EXPECT_EQ(f.UserControl112->Value(), 66);
-  EXPECT_EQ(f.UserControl112->Text1().text(), "66");
-}
-
-TEST_F(Derivation, TooLongLineTypedGivesTheLongestThatFits) {
-  f.Combo1->setText("Линия");
-  f.UserControl112->setValue(100);
-  EXPECT_EQ(p.lw1, 66);
-  EXPECT_EQ(f.UserControl112->Value(), 66);
-}
-
-TEST_F(Derivation, LargeTypedSquareSideGivesTheLargestFittingAboveTheOld) {
-  f.Combo1->setText("Квадрат");
-  f.UserControl12->setValue(20);
-  ASSERT_EQ(p.size, 20);
-  f.UserControl116->setValue(26);
-  EXPECT_EQ(p.lh, 18);
-  EXPECT_EQ(f.UserControl116->Value(), 18);
-}
-
-TEST_F(Derivation, GapInALineIsFittedToo) {
-  f.Combo1->setText("Линия");
-  f.UserControl112->setValue(60);
-  f.UserControl114->setValue(50);
-  EXPECT_EQ(p.lws, 1);
-  EXPECT_EQ(f.UserControl114->Value(), 1);
 }
 
 TEST_F(Derivation, GapIsUnchangedInTheFreeAndRingArrangements) {

@@ -135,37 +135,54 @@ TEST_F(Selection, SquareAndRingEntriesWithoutTheFrameHaveNoBlankBeforeTheBracket
   EXPECT_EQ(f.List1->row(5), "Смена цвета при соударении с рамкой (1)");
 }
 
-// Every row of every list: only schemes 15, 22, 25 and square row 7 (scheme 5)
-// use both colour timers; a frame row switches the frame on; the colour button
-// belongs to "Один цвет" alone; the description is the row's.
+// Every row of every list, the scheme numbers written out row by row: only
+// schemes 15, 22, 25 and square row 7 (scheme 5) use both colour timers; a
+// frame row switches the frame on; the colour button belongs to "Один цвет"
+// alone; the description is the row's. "Выделение вершин" ticked on the line
+// list stays ticked when free circles or rings are chosen, and changes nothing
+// there.
 TEST_F(Selection, EveryRowSetsItsSchemeFrameSpeedsAndDescription) {
+  struct Case {
+    int ob;
+    bool ticked;
+    std::vector<int> schemes;  // by row
+  };
+  const Case cases[] = {
+      {0, false, {1, 0, 0, 3, 2, 4}},
+      {0, true, {1, 0, 0, 3, 2, 4}},
+      {1, false, {1, 6, 0, 3, 2, 5}},
+      {1, true, {11, 12, 13, 14, 7, 8, 9, 10, 15}},
+      {2, false, {1, 0, 16, 17, 0, 3, 2, 5}},
+      {2, true, {18, 19, 20, 21, 22}},
+      {3, false, {1, 0, 16, 17, 23, 0, 3, 2, 5, 24, 25}},
+      {3, true, {1, 0, 16, 17, 23, 0, 3, 2, 5, 24, 25}},
+  };
   std::set<int> offered;
-  for (int ob = 0; ob < 4; ++ob) {
-    for (int ticked = 0; ticked < 2; ++ticked) {
-      if (ticked && (ob == 0 || ob == 3)) continue;
-      f.Check1->setState(0);
-      f.Combo1->setText(std::string(kArrangements[ob]));
-      f.Check1->setState(ticked);
-      for (int n = 0; n < f.List1->rowCount(); ++n) {
-        SCOPED_TRACE(std::string(kArrangements[ob]) + (ticked ? " ticked" : "") + " row " +
-                     std::to_string(n));
-        f.List1->setSelectedRow(n);
-        const std::string entry = f.List1->row(n);
-        offered.insert(p.Color);
-        const bool both = p.Color == 15 || p.Color == 22 || p.Color == 25 || (ob == 2 && n == 7);
-        EXPECT_EQ(f.UserControl19->Enabled(), both);
-        if (both) {
-          EXPECT_TRUE(f.UserControl15->Enabled());
-        }
-        EXPECT_EQ(p.ramka, entry.find("с рамкой") != std::string::npos ? -1 : 0);
-        EXPECT_EQ(f.Command2->enabled(), entry == "Один цвет");
-        EXPECT_EQ(entry == "Один цвет", p.Color == 1);
-        EXPECT_EQ(f.Label11->caption(), SchemeRows(ob, ticked)[n].description);
+  for (const Case& c : cases) {
+    f.Check1->setState(0);
+    f.Combo1->setText("Линия");
+    f.Check1->setState(c.ticked);
+    f.Combo1->setText(std::string(kArrangements[c.ob]));
+    const std::string list = std::string(kArrangements[c.ob]) + (c.ticked ? " ticked" : "");
+    ASSERT_EQ(f.List1->rowCount(), static_cast<int>(c.schemes.size())) << list;
+    for (int n = 0; n < f.List1->rowCount(); ++n) {
+      SCOPED_TRACE(list + " row " + std::to_string(n));
+      f.List1->setSelectedRow(n);
+      const std::string entry = f.List1->row(n);
+      EXPECT_EQ(p.Color, c.schemes[static_cast<std::size_t>(n)]);
+      offered.insert(p.Color);
+      const bool both = p.Color == 15 || p.Color == 22 || p.Color == 25 || (c.ob == 2 && n == 7);
+      EXPECT_EQ(f.UserControl19->Enabled(), both);
+      if (both) {
+        EXPECT_TRUE(f.UserControl15->Enabled());
       }
+      EXPECT_EQ(p.ramka, entry.find("с рамкой") != std::string::npos ? -1 : 0);
+      EXPECT_EQ(f.Command2->enabled(), entry == "Один цвет");
+      EXPECT_EQ(entry == "Один цвет", p.Color == 1);
+      EXPECT_EQ(f.Label11->caption(), SchemeRows(c.ob, c.ticked)[n].description);
     }
   }
   EXPECT_EQ(offered.size(), 26u);
-  EXPECT_EQ(*offered.rbegin(), 25);
 }
 
 TEST_F(Selection, ListRunsWhileDisabledByRotation) {

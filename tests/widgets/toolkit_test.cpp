@@ -49,7 +49,7 @@ class ToolkitTest : public ::testing::Test {
     window.show();
     QWidget* w = window.widget();
     QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 10000));
   }
   DialogWindow window;
 };
@@ -74,15 +74,18 @@ TEST_F(ToolkitTest, TwipsConvertByTheScreensLogicalDensity) {
   EXPECT_EQ(screen.heightTwips, 15.0f * area.height());
 }
 
+// The dialog's own rectangles are checked in form2_layout_test; here a frame
+// and a control placed in it at round twips, and a height that rounds.
 TEST_F(ToolkitTest, ControlsArePlacedInTwipsRelativeToTheirFrame) {
-  Frame frame(window, {4680, 120, 4335, 3495}, "Параметры фигур");
-  CheckBox check(frame, {120, 2880, 1815, 492}, "Выделение вершин");
-  EXPECT_EQ(frame.widget()->geometry(), QRect(312, 8, 289, 233));
-  // From the frame's top-left corner, not from the area below its caption.
-  EXPECT_EQ(check.widget()->geometry(), QRect(8, 192, 121, 33));
-  EXPECT_EQ(check.widget()->mapTo(window.widget(), QPoint(0, 0)), QPoint(320, 200));
+  Frame frame(window, {1500, 300, 3000, 1500}, "Параметры фигур");
+  CheckBox check(frame, {150, 450, 1500, 310}, "Выделение вершин");
+  EXPECT_EQ(frame.widget()->geometry(), QRect(100, 20, 200, 100));
+  // From the frame's top-left corner, not from the area below its caption;
+  // 310 twips are 20.7 pixels, shown as 21.
+  EXPECT_EQ(check.widget()->geometry(), QRect(10, 30, 100, 21));
+  EXPECT_EQ(check.widget()->mapTo(window.widget(), QPoint(0, 0)), QPoint(110, 50));
   // The twips read back as set, not as the rounded pixels give them.
-  EXPECT_EQ(check.geometry().height, 492);
+  EXPECT_EQ(check.geometry().height, 310);
   EXPECT_EQ(frame.caption(), "Параметры фигур");
   EXPECT_EQ(check.caption(), "Выделение вершин");
 }

@@ -51,7 +51,7 @@ class Spin {
   // from no text box.
   void show() {
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.widget(), 10000));
     button->setFocus();
   }
 
@@ -506,7 +506,7 @@ TEST(UserControl1, MadeInAShownWindowWorksAndKeepsItsSize) {
   ui::DialogWindow window;
   window.setClientSize(3000, 3000);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.widget()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.widget(), 10000));
   UserControl1 c(window, 120, 240);
   c.setMax(50);
   c.setValue(7);
