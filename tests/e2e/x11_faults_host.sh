@@ -5,7 +5,7 @@
 
 HOST_HELPER=${TOVRIK_TEST_HOST_WINDOW:?the host window helper}
 HOST_PIDS=()
-HOST_FILES=$(mktemp -d)
+HOST_FILES=$(mktemp -d "$E2E_TMP/host.XXXXXX")
 
 # Ends what the current case started: saver, host windows, nested server, Xvfb.
 host_end() {
@@ -15,7 +15,7 @@ host_end() {
   HOST_PIDS=()
   stop_xvfb
 }
-trap 'host_end; rm -rf "$HOST_FILES"' EXIT
+trap 'host_end; e2e_cleanup' EXIT
 
 # host_case FUNCTION: runs a case, then ends what it started.
 host_case() {
