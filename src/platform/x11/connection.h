@@ -2,7 +2,9 @@
 // The saver's own connection to the X server. Its events are read whenever
 // the event pump runs (the connection's socket wakes the pump) and handed to
 // the handlers of the one window the saver draws in. When the server goes
-// away the program ends at once with one line and status 1.
+// away the program ends at once with one line and status 1. Extensions are
+// used only where the server has them: without RandR or Xinerama the desktop
+// is one monitor the size of the root.
 
 #include <xcb/xcb.h>
 
@@ -16,12 +18,16 @@ class QSocketNotifier;
 
 namespace tovrik {
 
+// Handlers left out do nothing.
 struct XWindowHandlers {
-  std::function<void(const Rect&)> exposed;      // an area to paint again
-  std::function<void()> keyOrButton;             // a key or a mouse button pressed
-  std::function<void(int w, int h)> configured;  // size (or place) changed
-  std::function<void()> mapped;
-  std::function<void()> destroyed;
+  std::function<void(const Rect&)> exposed = nullptr;  // an area to paint again
+  std::function<void()> keyOrButton = nullptr;         // a key or a mouse button pressed
+  std::function<void(int width, int height)> configured = nullptr;  // size (or place) changed
+  std::function<void()> mapped = nullptr;
+  std::function<void()> destroyed = nullptr;
+  std::function<void()> unmapped = nullptr;
+  std::function<void()> obscured = nullptr;        // another window now covers part of it
+  std::function<void()> desktopChanged = nullptr;  // the root's size or its monitors changed
 };
 
 class XConnection {
@@ -33,17 +39,18 @@ class XConnection {
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
 
-  xcb_connection_t* get() const { return c_; }
+  xcb_connection_t* get() const { return connection_; }
   const xcb_screen_t& screen() const { return *screen_; }
   xcb_window_t root() const { return screen_->root; }
   // The root window's size: the whole desktop, in device pixels.
-  int rootWidth() const { return rootW_; }
-  int rootHeight() const { return rootH_; }
-  // The monitors in root coordinates (the whole root when the server lists none).
+  int rootWidth() const { return rootWidth_; }
+  int rootHeight() const { return rootHeight_; }
+  // The monitors in root coordinates: from RandR 1.5, else from an active
+  // Xinerama, else the whole root.
   std::vector<Rect> monitors() const;
 
-  // Sends the events of window w to the handlers from now on.
-  void listen(xcb_window_t w, XWindowHandlers handlers);
+  // Sends the events of the window to the handlers from now on.
+  void listen(xcb_window_t window, XWindowHandlers handlers);
 
   // Handles every event already read from the server; call it after a request
   // that waited for a reply, since the wait reads the events that came first.
@@ -52,13 +59,20 @@ class XConnection {
  private:
   void readEvents();
   void dispatch(const xcb_generic_event_t* event);
+  void watchScreenChanges();
+  // Reads the root's size again; true when it changed.
+  bool readRootSize();
   [[noreturn]] void lost();
 
-  xcb_connection_t* c_ = nullptr;
+  xcb_connection_t* connection_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
-  int rootW_ = 0, rootH_ = 0;
+  int rootWidth_ = 0, rootHeight_ = 0;
+  bool xinerama_ = false;
+  bool randr_ = false;
+  bool randrMonitors_ = false;        // RandR 1.5 lists monitors
+  std::uint8_t randrFirstEvent_ = 0;  // the code of RandR's first event
   xcb_window_t window_ = 0;
-  XWindowHandlers on_;
+  XWindowHandlers handlers_;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "platform/x11/pixel_conversion.h"
 
 namespace tovrik {
 
@@ -15,21 +18,13 @@ XPresenter::~XPresenter() {
 
 bool XPresenter::attach(xcb_connection_t* connection, xcb_drawable_t drawable) {
   if (!connection) return false;
-  xcb_get_geometry_reply_t* g =
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, drawable), nullptr);
-  if (!g) return false;
-  const std::uint8_t depth = g->depth;
-  std::free(g);
-  const xcb_setup_t* setup = xcb_get_setup(connection);
-  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || (depth != 24 && depth != 32))
-    return false;
-  bool bpp32 = false;
-  for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-    if (it.data->depth == depth) bpp32 = it.data->bits_per_pixel == 32;
-  if (!bpp32) return false;
+  const std::optional<XPixelFormat> format = windowFormat(connection, drawable);
+  if (!format || !(takesBufferAsIs(*format) || convertible(*format))) return false;
   c_ = connection;
   d_ = drawable;
-  depth_ = depth;
+  depth_ = format->depth;
+  format_ = *format;
+  converts_ = !takesBufferAsIs(*format);
   gc_ = xcb_generate_id(c_);
   xcb_create_gc(c_, gc_, d_, 0, nullptr);
   maxBytes_ = static_cast<std::size_t>(xcb_get_maximum_request_length(c_)) * 4 - 64;
@@ -46,7 +41,9 @@ Pixel* XPresenter::share(int width, int height) {
   if (c_) flush();
   shared_.reset();
   // TOVRIK_NO_MITSHM=1 keeps to image requests, to compare the two ways.
-  if (!c_ || width <= 0 || height <= 0 || qEnvironmentVariableIntValue("TOVRIK_NO_MITSHM") == 1)
+  // A buffer that is converted on its way stays in memory of its own.
+  if (!c_ || converts_ || width <= 0 || height <= 0 ||
+      qEnvironmentVariableIntValue("TOVRIK_NO_MITSHM") == 1)
     return nullptr;
   shared_ = XShmSegment::create(
       c_, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(Pixel));
@@ -61,14 +58,20 @@ void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
     putShared(px, r, x, y);
     return;
   }
-  const std::size_t rowBytes = static_cast<std::size_t>(r.w) * 4;
+  const std::size_t rowBytes =
+      converts_ ? convertedRowBytes(r.w, format_) : static_cast<std::size_t>(r.w) * 4;
   const int rowsPerRequest = std::max(1, static_cast<int>(maxBytes_ / rowBytes));
   for (int k0 = 0; k0 < r.h; k0 += rowsPerRequest) {
     const int rows = std::min(rowsPerRequest, r.h - k0);
-    scratch_.resize(rowBytes * static_cast<std::size_t>(rows));
-    for (int k = 0; k < rows; ++k)
-      std::memcpy(scratch_.data() + k * rowBytes,
-                  px.data() + static_cast<std::size_t>(r.y + k0 + k) * px.width() + r.x, rowBytes);
+    if (converts_) {
+      convertRect(px, {r.x, r.y + k0, r.w, rows}, format_, scratch_);
+    } else {
+      scratch_.resize(rowBytes * static_cast<std::size_t>(rows));
+      for (int k = 0; k < rows; ++k)
+        std::memcpy(scratch_.data() + k * rowBytes,
+                    px.data() + static_cast<std::size_t>(r.y + k0 + k) * px.width() + r.x,
+                    rowBytes);
+    }
     xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, d_, gc_, static_cast<std::uint16_t>(r.w),
                   static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(x),
                   static_cast<std::int16_t>(y + k0), 0, depth_,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pixel_image.h"
+#include "platform/x11/pixel_format.h"
 #include "platform/x11/shm_segment.h"
 
 namespace tovrik {
@@ -23,8 +24,8 @@ class XPresenter {
   XPresenter(const XPresenter&) = delete;
   XPresenter& operator=(const XPresenter&) = delete;
 
-  // False when the drawable is not on a display whose image format matches the
-  // buffer's (32-bit pixels, least significant byte first, depth 24 or 32).
+  // False when the drawable is not a window whose pixel format takes the
+  // buffer as it is or can be converted into (see pixel_format.h).
   bool attach(xcb_connection_t* connection, xcb_drawable_t drawable);
 
   // Memory shared with the server for an image of width x height, to keep the
@@ -48,6 +49,8 @@ class XPresenter {
   xcb_drawable_t d_ = 0;
   xcb_gcontext_t gc_ = 0;
   std::uint8_t depth_ = 0;
+  XPixelFormat format_;
+  bool converts_ = false;  // puts convert each rectangle into format_
   std::size_t maxBytes_ = 0;
   std::vector<std::uint8_t> scratch_;
   std::unique_ptr<XShmSegment> shared_;
