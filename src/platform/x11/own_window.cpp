@@ -143,6 +143,9 @@ void XSaverWindow::followDesktop() {
 }
 
 void XSaverWindow::takeInput() {
+  // No window manager installs the colormap of a window outside its control;
+  // on a display with one colormap at a time the saver's must be the one.
+  if (ownColormap_) xcb_install_colormap(x_.get(), ownColormap_);
   // A window that is mapped again has lost its grabs.
   keyboardGrabbed_ = pointerGrabbed_ = false;
   grabAttempts_ = 0;
