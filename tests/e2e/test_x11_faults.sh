@@ -27,6 +27,7 @@ CASES=(
   "a server without Xinerama, RandR and MIT-SHM: a host's window is drawn in|host_without_extensions"
   "a depth-30 server: circles in the buffer's colours|own_depth_30"
   "a depth-16 server: circles in the buffer's colours|own_depth_16"
+  "a host's window of depth 16: circles converted into its colours|host_depth_16"
   "a DirectColor root: circles in the buffer's colours, not flat|own_direct_colour"
   "a desktop that grows and shrinks through RandR: the window follows and circles show on it|desktop_resized"
 )

@@ -291,3 +291,6 @@ host_without_extensions() {
 own_depth_30() { runs_on own 1024x768x30; }
 own_depth_16() { runs_on own 1024x768x16; }
 own_direct_colour() { runs_on own 1024x768x24 -cc 5; }
+# A host's window in the root's 16-bit visual: the saver converts each
+# rectangle into 565 on its way.
+host_depth_16() { runs_on host 1024x768x16; }
