@@ -69,15 +69,7 @@ bool XConnection::readRootSize() {
 
 std::vector<Rect> XConnection::monitors() const {
   std::vector<Rect> out;
-  if (randrMonitors_) {
-    if (xcb_randr_get_monitors_reply_t* reply = xcb_randr_get_monitors_reply(
-            connection_, xcb_randr_get_monitors(connection_, root(), 1), nullptr)) {
-      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
-           xcb_randr_monitor_info_next(&it))
-        out.push_back({it.data->x, it.data->y, it.data->width, it.data->height});
-      std::free(reply);
-    }
-  } else if (xinerama_) {
+  if (xinerama_) {
     xcb_xinerama_is_active_reply_t* active =
         xcb_xinerama_is_active_reply(connection_, xcb_xinerama_is_active(connection_), nullptr);
     if (active && active->state) {
@@ -90,6 +82,15 @@ std::vector<Rect> XConnection::monitors() const {
       }
     }
     std::free(active);
+  }
+  if (out.empty() && randrMonitors_) {
+    if (xcb_randr_get_monitors_reply_t* reply = xcb_randr_get_monitors_reply(
+            connection_, xcb_randr_get_monitors(connection_, root(), 1), nullptr)) {
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
+           xcb_randr_monitor_info_next(&it))
+        out.push_back({it.data->x, it.data->y, it.data->width, it.data->height});
+      std::free(reply);
+    }
   }
   if (out.empty()) out.push_back({0, 0, rootWidth_, rootHeight_});
   return out;

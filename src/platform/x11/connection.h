@@ -45,8 +45,9 @@ class XConnection {
   // The root window's size: the whole desktop, in device pixels.
   int rootWidth() const { return rootWidth_; }
   int rootHeight() const { return rootHeight_; }
-  // The monitors in root coordinates: from RandR 1.5, else from an active
-  // Xinerama, else the whole root.
+  // The monitors in root coordinates: from an active Xinerama (which also
+  // spans servers of several screens, where RandR sees only the first), else
+  // from RandR 1.5, else the whole root.
   std::vector<Rect> monitors() const;
 
   // Sends the events of the window to the handlers from now on.
