@@ -47,6 +47,11 @@ xcb_window_t topWindow(xcb_connection_t* probe, xcb_window_t root) {
   return top;
 }
 
+// Returns once the server has handled every request sent on the connection.
+void sync(xcb_connection_t* connection) {
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 TEST(OwnWindowPointer, HiddenShowsNoPixelAndShownShowsTheCursorAgain) {
   int argc = 1;
   char name[] = "x11_tests";
@@ -74,11 +79,15 @@ TEST(OwnWindowPointer, HiddenShowsNoPixelAndShownShowsTheCursorAgain) {
     }
     ASSERT_TRUE(saver && viewable(probe, saver)) << "the saver's window was not shown";
 
+    // Each change is read back once the saver's connection has been handled.
     window->setCursorHidden(true);
+    sync(x.get());
     EXPECT_EQ(visibleCursorPixels(probe), 0) << "the hidden pointer still shows";
     window->setCursorHidden(false);
+    sync(x.get());
     EXPECT_EQ(visibleCursorPixels(probe), usual) << "the pointer did not come back";
     window->setCursorHidden(true);
+    sync(x.get());
     EXPECT_EQ(visibleCursorPixels(probe), 0) << "hidden a second time, the pointer shows";
   }
   xcb_disconnect(probe);
