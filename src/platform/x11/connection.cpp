@@ -26,7 +26,8 @@ XConnection::XConnection() {
     endProgramWithError("no display could be opened");
   }
   auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-  for (int n = 0; screens.rem > 1 && n < screenNumber; ++n) xcb_screen_next(&screens);
+  for (int skipped = 0; screens.rem > 1 && skipped < screenNumber; ++skipped)
+    xcb_screen_next(&screens);
   screen_ = screens.data;
   rootWidth_ = screen_->width_in_pixels;
   rootHeight_ = screen_->height_in_pixels;
@@ -76,8 +77,9 @@ std::vector<Rect> XConnection::monitors() const {
       if (xcb_xinerama_query_screens_reply_t* reply = xcb_xinerama_query_screens_reply(
               connection_, xcb_xinerama_query_screens(connection_), nullptr)) {
         const xcb_xinerama_screen_info_t* info = xcb_xinerama_query_screens_screen_info(reply);
-        for (int n = 0; n < xcb_xinerama_query_screens_screen_info_length(reply); ++n)
-          out.push_back({info[n].x_org, info[n].y_org, info[n].width, info[n].height});
+        for (int index = 0; index < xcb_xinerama_query_screens_screen_info_length(reply); ++index)
+          out.push_back(
+              {info[index].x_org, info[index].y_org, info[index].width, info[index].height});
         std::free(reply);
       }
     }

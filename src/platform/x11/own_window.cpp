@@ -33,9 +33,9 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 }  // namespace
 
-std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& x, OutputEvents events) {
-  xcb_connection_t* connection = x.get();
-  const xcb_screen_t& screen = x.screen();
+std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& display, OutputEvents events) {
+  xcb_connection_t* connection = display.get();
+  const xcb_screen_t& screen = display.screen();
   const std::optional<XVisualOffer> visual =
       chooseVisual(visualsOf(xcb_get_setup(connection), screen), screen.root_visual);
   if (!visual) endProgramWithError("the display offers no TrueColor visual the saver can draw in");
@@ -54,27 +54,28 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& x, OutputEvents 
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
           XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE,
       ownColormap ? ownColormap : screen.default_colormap};
-  xcb_create_window(connection, visual->format.depth, window, x.root(), 0, 0,
-                    static_cast<std::uint16_t>(x.rootWidth()),
-                    static_cast<std::uint16_t>(x.rootHeight()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    visual->id, mask, values);
-  std::unique_ptr<XSaverWindow> out(new XSaverWindow(x, window, ownColormap, std::move(events)));
+  xcb_create_window(connection, visual->format.depth, window, display.root(), 0, 0,
+                    static_cast<std::uint16_t>(display.rootWidth()),
+                    static_cast<std::uint16_t>(display.rootHeight()), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->id, mask, values);
+  std::unique_ptr<XSaverWindow> out(
+      new XSaverWindow(display, window, ownColormap, std::move(events)));
   if (!out->presenter_.attach(connection, window)) {
     endProgramWithError("the saver's window could not be drawn in");
   }
   return out;
 }
 
-XSaverWindow::XSaverWindow(XConnection& x, xcb_window_t window, xcb_colormap_t ownColormap,
+XSaverWindow::XSaverWindow(XConnection& display, xcb_window_t window, xcb_colormap_t ownColormap,
                            OutputEvents events)
-    : x_(x),
+    : display_(display),
       window_(window),
       ownColormap_(ownColormap),
       events_(std::move(events)),
-      width_(x.rootWidth()),
-      height_(x.rootHeight()),
+      width_(display.rootWidth()),
+      height_(display.rootHeight()),
       grabRetry_(std::make_unique<QTimer>()) {
-  xcb_connection_t* connection = x_.get();
+  xcb_connection_t* connection = display_.get();
   // Class "tovrik" and a title, so that window tools can find the saver.
   static constexpr char kClass[] = "tovrik\0tovrik";
   setText(connection, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, {kClass, sizeof kClass});
@@ -84,30 +85,30 @@ XSaverWindow::XSaverWindow(XConnection& x, xcb_window_t window, xcb_colormap_t o
   grabRetry_->setInterval(kGrabRetryMs);
   QObject::connect(grabRetry_.get(), &QTimer::timeout, [this] {
     tryGrabs();
-    x_.dispatchQueued();
+    display_.dispatchQueued();
   });
-  x_.listen(window_, XWindowHandlers{.exposed = [this](const Rect& area) { paint(area); },
-                                     .keyOrButton =
-                                         [this] {
-                                           if (events_.clickOrKey) events_.clickOrKey();
-                                         },
-                                     .configured = nullptr,
-                                     .mapped = [this] { takeInput(); },
-                                     .destroyed = [] { endProgramNow(); },
-                                     .unmapped =
-                                         [this] {
-                                           // Another client took it off the screen.
-                                           xcb_map_window(x_.get(), window_);
-                                           raise();
-                                         },
-                                     .obscured = [this] { raise(); },
-                                     .desktopChanged = [this] { followDesktop(); }});
+  display_.listen(window_, XWindowHandlers{.exposed = [this](const Rect& area) { paint(area); },
+                                           .keyOrButton =
+                                               [this] {
+                                                 if (events_.clickOrKey) events_.clickOrKey();
+                                               },
+                                           .configured = nullptr,
+                                           .mapped = [this] { takeInput(); },
+                                           .destroyed = [] { endProgramNow(); },
+                                           .unmapped =
+                                               [this] {
+                                                 // Another client took it off the screen.
+                                                 xcb_map_window(display_.get(), window_);
+                                                 raise();
+                                               },
+                                           .obscured = [this] { raise(); },
+                                           .desktopChanged = [this] { followDesktop(); }});
 }
 
 XSaverWindow::~XSaverWindow() {
-  x_.listen(0, {});
+  display_.listen(0, {});
   grabRetry_.reset();
-  xcb_connection_t* connection = x_.get();
+  xcb_connection_t* connection = display_.get();
   xcb_destroy_window(connection, window_);
   if (ownColormap_) xcb_free_colormap(connection, ownColormap_);
   if (blankCursor_) xcb_free_cursor(connection, blankCursor_);
@@ -116,24 +117,24 @@ XSaverWindow::~XSaverWindow() {
 
 ScreenSize XSaverWindow::open(const PixelImage& buffer) {
   buffer_ = &buffer;
-  xcb_map_window(x_.get(), window_);
-  xcb_flush(x_.get());
+  xcb_map_window(display_.get(), window_);
+  xcb_flush(display_.get());
   return {width_, height_};
 }
 
 void XSaverWindow::raise() {
   const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-  xcb_configure_window(x_.get(), window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-  xcb_flush(x_.get());
+  xcb_configure_window(display_.get(), window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_flush(display_.get());
 }
 
 void XSaverWindow::followDesktop() {
-  if (x_.rootWidth() == width_ && x_.rootHeight() == height_) return;
-  width_ = x_.rootWidth();
-  height_ = x_.rootHeight();
+  if (display_.rootWidth() == width_ && display_.rootHeight() == height_) return;
+  width_ = display_.rootWidth();
+  height_ = display_.rootHeight();
   const std::uint32_t place[] = {0, 0, static_cast<std::uint32_t>(width_),
                                  static_cast<std::uint32_t>(height_)};
-  xcb_configure_window(x_.get(), window_,
+  xcb_configure_window(display_.get(), window_,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        place);
@@ -145,7 +146,7 @@ void XSaverWindow::followDesktop() {
 void XSaverWindow::takeInput() {
   // No window manager installs the colormap of a window outside its control;
   // on a display with one colormap at a time the saver's must be the one.
-  if (ownColormap_) xcb_install_colormap(x_.get(), ownColormap_);
+  if (ownColormap_) xcb_install_colormap(display_.get(), ownColormap_);
   // A window that is mapped again has lost its grabs.
   keyboardGrabbed_ = pointerGrabbed_ = false;
   grabAttempts_ = 0;
@@ -153,7 +154,7 @@ void XSaverWindow::takeInput() {
 }
 
 void XSaverWindow::tryGrabs() {
-  xcb_connection_t* connection = x_.get();
+  xcb_connection_t* connection = display_.get();
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
   const auto keyboard = keyboardGrabbed_
                             ? xcb_grab_keyboard_cookie_t{}
@@ -190,13 +191,13 @@ void XSaverWindow::present(const std::vector<Rect>& rects) {
   if (!buffer_ || rects.empty()) return;
   for (const Rect& rect : rects) presenter_.put(*buffer_, rect);
   presenter_.flush();
-  x_.dispatchQueued();
+  display_.dispatchQueued();
 }
 
 void XSaverWindow::setCursorHidden(bool hidden) {
   if (hidden == cursorHidden_) return;
   cursorHidden_ = hidden;
-  xcb_connection_t* connection = x_.get();
+  xcb_connection_t* connection = display_.get();
   if (hidden && !blankCursor_) {
     // A cursor of one transparent pixel.
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);

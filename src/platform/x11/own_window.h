@@ -21,7 +21,7 @@ class XSaverWindow final : public SurfaceOutput {
  public:
   // Ends the program with one line and status 1 when the display offers no
   // visual the buffer can be shown in.
-  static std::unique_ptr<XSaverWindow> create(XConnection& x, OutputEvents events);
+  static std::unique_ptr<XSaverWindow> create(XConnection& display, OutputEvents events);
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
@@ -32,7 +32,7 @@ class XSaverWindow final : public SurfaceOutput {
   void setCursorHidden(bool hidden) override;
 
  private:
-  XSaverWindow(XConnection& x, xcb_window_t window, xcb_colormap_t ownColormap,
+  XSaverWindow(XConnection& display, xcb_window_t window, xcb_colormap_t ownColormap,
                OutputEvents events);
   void paint(const Rect& area);
   // Focus, then both grabs; grabs another client holds are tried again for a
@@ -42,7 +42,7 @@ class XSaverWindow final : public SurfaceOutput {
   void raise();
   void followDesktop();
 
-  XConnection& x_;
+  XConnection& display_;
   xcb_window_t window_;
   xcb_colormap_t ownColormap_;  // none when the window uses the root's visual
   OutputEvents events_;

@@ -16,9 +16,9 @@ std::uint32_t scaled(std::uint32_t value8, std::uint32_t mask) {
 
 }  // namespace
 
-std::uint32_t convertedPixel(Pixel p, const XPixelFormat& format) {
-  return scaled((p >> 16) & 0xFF, format.redMask) | scaled((p >> 8) & 0xFF, format.greenMask) |
-         scaled(p & 0xFF, format.blueMask);
+std::uint32_t convertedPixel(Pixel pixel, const XPixelFormat& format) {
+  return scaled((pixel >> 16) & 0xFF, format.redMask) |
+         scaled((pixel >> 8) & 0xFF, format.greenMask) | scaled(pixel & 0xFF, format.blueMask);
 }
 
 std::size_t convertedRowBytes(int width, const XPixelFormat& format) {
@@ -42,9 +42,9 @@ void convertRect(const PixelImage& px, const Rect& r, const XPixelFormat& format
     std::uint8_t* to = out.data() + static_cast<std::size_t>(row) * rowBytes;
     for (int col = 0; col < r.w; ++col, to += bytesPerPixel) {
       const std::uint32_t value = convertedPixel(from[col], format) | unused;
-      for (int k = 0; k < bytesPerPixel; ++k) {
-        const int byte = format.mostSignificantByteFirst ? bytesPerPixel - 1 - k : k;
-        to[k] = static_cast<std::uint8_t>(value >> (8 * byte));
+      for (int place = 0; place < bytesPerPixel; ++place) {
+        const int byte = format.mostSignificantByteFirst ? bytesPerPixel - 1 - place : place;
+        to[place] = static_cast<std::uint8_t>(value >> (8 * byte));
       }
     }
   }

@@ -12,9 +12,9 @@
 
 namespace tovrik {
 
-// The value of pixel p in the format's channels: each 8-bit channel scaled to
+// The value of the pixel in the format's channels: each 8-bit channel scaled to
 // its mask's width, rounded to the nearest step.
-std::uint32_t convertedPixel(Pixel p, const XPixelFormat& format);
+std::uint32_t convertedPixel(Pixel pixel, const XPixelFormat& format);
 
 // Bytes of one row of width pixels, padded as the format's scanlines are.
 std::size_t convertedRowBytes(int width, const XPixelFormat& format);

@@ -13,8 +13,9 @@ bool contiguous(std::uint32_t mask) {
   return (low & (low + 1)) == 0;
 }
 
-int colourBits(const XPixelFormat& f) {
-  return std::popcount(f.redMask) + std::popcount(f.greenMask) + std::popcount(f.blueMask);
+int colourBits(const XPixelFormat& format) {
+  return std::popcount(format.redMask) + std::popcount(format.greenMask) +
+         std::popcount(format.blueMask);
 }
 
 bool trueColor(const XVisualOffer& offer) {
@@ -35,9 +36,10 @@ bool convertible(const XPixelFormat& format) {
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   if (format.scanlinePad % 8 != 0 || format.scanlinePad == 0) return false;
   const std::uint32_t pixelBits = bits == 32 ? ~0u : (1u << bits) - 1;
-  const std::uint32_t r = format.redMask, g = format.greenMask, b = format.blueMask;
-  return contiguous(r) && contiguous(g) && contiguous(b) && ((r | g | b) & ~pixelBits) == 0 &&
-         (r & g) == 0 && (r & b) == 0 && (g & b) == 0;
+  const std::uint32_t red = format.redMask, green = format.greenMask, blue = format.blueMask;
+  return contiguous(red) && contiguous(green) && contiguous(blue) &&
+         ((red | green | blue) & ~pixelBits) == 0 && (red & green) == 0 && (red & blue) == 0 &&
+         (green & blue) == 0;
 }
 
 std::vector<XVisualOffer> visualsOf(const xcb_setup_t* setup, const xcb_screen_t& screen) {
@@ -73,10 +75,11 @@ std::optional<XVisualOffer> chooseVisual(const std::vector<XVisualOffer>& offers
   const XVisualOffer* best = nullptr;
   // Lower is better: the root's own visual as it is, another as it is (depth 24
   // first), then conversions, the root's first, then by colour bits.
-  auto rank = [rootVisual](const XVisualOffer& o) {
-    if (takesBufferAsIs(o.format)) return o.id == rootVisual ? 0 : o.format.depth == 24 ? 1 : 2;
-    if (o.id == rootVisual) return 3;
-    return 4 + (96 - colourBits(o.format));
+  auto rank = [rootVisual](const XVisualOffer& offer) {
+    if (takesBufferAsIs(offer.format))
+      return offer.id == rootVisual ? 0 : offer.format.depth == 24 ? 1 : 2;
+    if (offer.id == rootVisual) return 3;
+    return 4 + (96 - colourBits(offer.format));
   };
   for (const XVisualOffer& offer : offers) {
     if (!trueColor(offer) || !convertible(offer.format)) continue;
