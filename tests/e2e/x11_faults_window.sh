@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the X11 fault table about the own window, extensions, visuals and screens.
 # Each case starts its own X server and ends every process it started, by id,
 # when it ends (and the script's exit trap again, should a case be cut short).
@@ -85,13 +86,14 @@ still_runs() { kill -0 "$SAVER" 2>/dev/null || { echo "  the saver ended"; retur
 screenshot() { import -window root -descend "$1" 2>/dev/null; }
 
 # shows_circles SECONDS GEOMETRY...: each part of the screen shows something
-# in some screenshot taken within the time.
+# in some screenshot taken within the time; the last one is LAST_SHOT.
 shows_circles() {
   local limit=$1 shot part i
   shift
   local -A seen=()
   for i in $(seq "$limit"); do
     shot=$WINDOW_WORK/lit-$i.png
+    LAST_SHOT=$shot
     screenshot "$shot"
     for part in "$@"; do
       [ "$(convert "$shot" -crop "$part" +repage -format '%[fx:maxima]' info:)" != 0 ] &&
@@ -104,13 +106,14 @@ shows_circles() {
   return 1
 }
 
-# olive_on_black SHOT: some pixels are olive within the rounding of a
-# 16-bit screen, and every pixel is olive or black.
+# olive_on_black SHOT: some pixels are olive within the rounding of the
+# screen's channels (OLIVE_ROUNDING, 8 for 16-bit screens by default), and
+# every pixel is olive or black.
 olive_on_black() {
   convert "$1" -depth 8 -format %c histogram:info: |
     sed -n 's/^ *\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
-    awk -v r="${OLIVE[0]}" -v g="${OLIVE[1]}" -v b="${OLIVE[2]}" '
-      function far(x, y) { return x - y > 8 || y - x > 8 }
+    awk -v r="${OLIVE[0]}" -v g="${OLIVE[1]}" -v b="${OLIVE[2]}" -v near="${OLIVE_ROUNDING:-8}" '
+      function far(x, y) { return x - y > near || y - x > near }
       $2 + $3 + $4 == 0 { next }
       far($2, r) || far($3, g) || far($4, b) { print "  a colour off the buffer: " $2 "," $3 "," $4; bad = 1; next }
       { olive += $1 }
@@ -133,6 +136,12 @@ window_unmapped() {
   return $ok
 }
 
+# not_white GEOMETRY: that part of a screenshot is mostly dark.
+not_white() {
+  screenshot "$WINDOW_WORK/part.png"
+  [ "$(convert "$WINDOW_WORK/part.png" -crop "$1" -format '%[fx:mean<0.5]' info:)" = 1 ]
+}
+
 # A window another client maps above the saver's: the saver rises above it, so
 # that the covered part shows the animation (black and olive), not the white
 # newcomer, and a key still ends it.
@@ -145,11 +154,7 @@ window_covered() {
   "$OTHER_CLIENT" cover 400x300+100+100 >"$WINDOW_WORK/cover" &
   WINDOW_PIDS+=($!)
   waits_for 10 test -s "$WINDOW_WORK/cover" || { echo "  no covering window"; ok=1; }
-  not_white() {
-    screenshot "$WINDOW_WORK/covered.png"
-    [ "$(convert "$WINDOW_WORK/covered.png" -crop 400x300+100+100 -format '%[fx:mean<0.5]' info:)" = 1 ]
-  }
-  [ "$ok" -eq 0 ] && { waits_for 10 not_white || { echo "  the newcomer stays on top"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { waits_for 10 not_white 400x300+100+100 || { echo "  the newcomer stays on top"; ok=1; }; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
   window_case_end
   return $ok
@@ -167,6 +172,9 @@ window_destroyed() {
   window_case_end
   return $ok
 }
+
+# The keyboard or the pointer is held by some client (the saver, here).
+grab_refused() { ! "$OTHER_CLIENT" grab-once; }
 
 # grab_held SECONDS INPUT: another client holds the keyboard and the pointer
 # when the saver starts and lets go after the time (1: while the saver still
@@ -187,7 +195,6 @@ grab_held() {
   wait "$holder" 2>/dev/null
   [ "$ok" -eq 0 ] && { still_runs || ok=1; }
   if [ "$ok" -eq 0 ] && [ "$2" = key-elsewhere ]; then
-    grab_refused() { ! "$OTHER_CLIENT" grab-once; }
     waits_for 10 grab_refused || { echo "  the saver took no grab once it was free"; ok=1; }
     "$OTHER_CLIENT" cover 10x10+0+0 >"$WINDOW_WORK/other" &
     WINDOW_PIDS+=($!)
@@ -226,7 +233,7 @@ runs_on() {
     [ "$ok" -eq 0 ] && { geometry_is "$win" 1024x768 || { echo "  the window does not cover the root"; ok=1; }; }
   fi
   [ "$ok" -eq 0 ] && { shows_circles 10 1024x768+0+0 || ok=1; }
-  [ "$ok" -eq 0 ] && { olive_on_black "$(ls -t "$WINDOW_WORK"/lit-*.png | head -n 1)" || ok=1; }
+  [ "$ok" -eq 0 ] && { olive_on_black "$LAST_SHOT" || ok=1; }
   [ "$ok" -eq 0 ] && { still_runs || ok=1; }
   if [ "$ok" -eq 0 ]; then
     if [ "$output" = host ]; then
@@ -242,6 +249,20 @@ runs_on() {
 }
 
 # --- Screens that change --------------------------------------------------------
+
+# resized_to WINDOW WxH PART...: through RandR the desktop takes the size, then
+# the window does, and circles show in each part.
+resized_to() {
+  local win=$1
+  shift
+  local size
+  xrandr -s "$1" 2>/dev/null
+  size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  [ "$size" = "$1" ] || { echo "  the server stays at $size"; return 1; }
+  waits_for 10 geometry_is "$win" "$1" || { echo "  the window does not follow $1"; return 1; }
+  shift
+  shows_circles 10 "$@" && still_runs
+}
 
 # A desktop that grows and shrinks through RandR (a nested Xephyr server that
 # can be resized): the window follows it, and circles show in the new part.
@@ -259,15 +280,8 @@ desktop_resized() {
   start_saver
   win=$(saver_window)
   [ -n "$win" ] || { echo "  no window"; ok=1; }
-  resized_to() { # resized_to WxH PART...: the desktop, then the window, takes the size
-    xrandr -s "$1" 2>/dev/null
-    [ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = "$1" ] || { echo "  the server stays at $(xdpyinfo | awk '/dimensions:/ {print $2}')"; return 1; }
-    waits_for 10 geometry_is "$win" "$1" || { echo "  the window does not follow $1"; return 1; }
-    shift
-    shows_circles 10 "$@" && still_runs
-  }
-  [ "$ok" -eq 0 ] && { resized_to 1600x1200 576x1200+1024+0 1024x432+0+768 || ok=1; }
-  [ "$ok" -eq 0 ] && { resized_to 800x600 800x600+0+0 || ok=1; }
+  [ "$ok" -eq 0 ] && { resized_to "$win" 1600x1200 576x1200+1024+0 1024x432+0+768 || ok=1; }
+  [ "$ok" -eq 0 ] && { resized_to "$win" 800x600 800x600+0+0 || ok=1; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
   window_case_end
   return $ok
@@ -291,6 +305,9 @@ host_without_extensions() {
 own_depth_30() { runs_on own 1024x768x30; }
 own_depth_16() { runs_on own 1024x768x16; }
 own_direct_colour() { runs_on own 1024x768x24 -cc 5; }
+# A PseudoColor root whose only TrueColor visual has 8 bits (3, 3 and 2 a
+# channel, steps of up to 36): the saver converts into it.
+own_depth_8() { OLIVE_ROUNDING=20 runs_on own 1024x768x8 -cc 3 -extension Composite; }
 # A host's window in the root's 16-bit visual: the saver converts each
 # rectangle into 565 on its way.
 host_depth_16() { runs_on host 1024x768x16; }
