@@ -11,7 +11,7 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libxcb-xiner
   libxcb-damage0-dev libxcb-shm0-dev
   dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db libxml2-utils
   librsvg2-bin gifsicle
-  libxcb-randr0-dev
+  libxcb-randr0-dev libxcb-xfixes0-dev x11-xserver-utils
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway swayidle grim wtype mutter)
 
 missing=()

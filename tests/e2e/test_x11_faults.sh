@@ -22,6 +22,23 @@ CASES=(
   "kills at random moments of start-up leave no shared memory segment|host_killed_during_start"
   "a pane whose top-level alone moves to another monitor shows that monitor|host_pane_follows_top_level"
   # own window, extensions, visuals, screens
+  "the saver's window unmapped by another client maps again and ends on a key|window_unmapped"
+  "the saver's window covered by another client's rises above it|window_covered"
+  "the saver's window destroyed by another client ends the saver|window_destroyed"
+  "a grab held by another client and let go while the saver retries: a click ends it|grab_let_go_click"
+  "a grab held by another client and let go while the saver retries: the saver takes it, a key ends it with the focus elsewhere|grab_let_go_key_elsewhere"
+  "a grab held by another client past the saver's retries: a key through the focus ends it|grab_kept_key"
+  "a grab held by another client past the saver's retries: a click ends it|grab_kept_click"
+  "a server without RandR (so without Xinerama): the own window covers the root|own_without_randr"
+  "a server without RandR (so without Xinerama): a host's window is drawn in|host_without_randr"
+  "a server without Xinerama, RandR and MIT-SHM: the own window covers the root|own_without_extensions"
+  "a server without Xinerama, RandR and MIT-SHM: a host's window is drawn in|host_without_extensions"
+  "a depth-30 server: circles in the buffer's colours|own_depth_30"
+  "a depth-16 server: circles in the buffer's colours|own_depth_16"
+  "a host's window of depth 16: circles converted into its colours|host_depth_16"
+  "a DirectColor root: circles in the buffer's colours, not flat|own_direct_colour"
+  "a PseudoColor root with an 8-bit TrueColor visual: circles converted into it|own_depth_8"
+  "a desktop that grows and shrinks through RandR: the window follows and circles show on it|desktop_resized"
 )
 
 for row in "${CASES[@]}"; do

@@ -1,1 +1,313 @@
+# shellcheck shell=bash
 # Cases of the X11 fault table about the own window, extensions, visuals and screens.
+# Each case starts its own X server and ends every process it started, by id,
+# when it ends (and the script's exit trap again, should a case be cut short).
+
+OTHER_CLIENT=${TOVRIK_TEST_OTHER_CLIENT:?the helper client that grabs, covers and destroys}
+
+WINDOW_PIDS=()      # processes of the running case, ended at its end
+WINDOW_WORK=        # its screenshots and settings, removed at its end
+
+window_case_end() {
+  local pid
+  for pid in "${WINDOW_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${WINDOW_PIDS[@]}"; do
+    wait_gone "$pid" 10 || kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  WINDOW_PIDS=()
+  stop_xvfb
+  [ -n "$WINDOW_WORK" ] && rm -rf "$WINDOW_WORK"
+  WINDOW_WORK=
+}
+window_previous_trap=$(trap -p EXIT | sed -e "s/^trap -- '//" -e "s/' EXIT\$//")
+# shellcheck disable=SC2064
+trap "window_case_end; $window_previous_trap" EXIT
+
+# Settings of 30 circles in one known colour, olive (128, 128, 0: palette
+# value 128 + 256 * 128), so that a screenshot shows whether the colours
+# reached the screen as the buffer holds them.
+OLIVE=(128 128 0)
+window_case_start() { # window_case_start [Xvfb screen and options...]
+  WINDOW_WORK=$(mktemp -d)
+  export XDG_CONFIG_HOME=$WINDOW_WORK/config
+  mkdir -p "$XDG_CONFIG_HOME/tovrik"
+  {
+    echo "[p]"
+    echo "f=1"
+    echo "l=0"
+    echo "color=32896"
+    echo "c=Произвольное"
+    for kv in u11=30 u12=10 u13=1 u14=1 u15=10 u16=1 u17=1 u18=10 u19=10 u110=0 u111=0 u112=10 \
+      u113=1 u114=0 u116=10 u117=100 u118=20 c1=0 c2=0 c3=1; do echo "$kv"; done
+  } >"$XDG_CONFIG_HOME/tovrik/tovrik.ini"
+  [ "$#" -eq 0 ] && return 0
+  start_xvfb "$@" || return 1
+}
+
+start_saver() { # starts "tovrik /s" on DISPLAY; its id in SAVER
+  "$TOVRIK" /s 2>"$WINDOW_WORK/saver.err" &
+  SAVER=$!
+  WINDOW_PIDS+=("$SAVER")
+}
+
+saver_window() { # prints the id of the saver's visible window
+  timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1
+}
+
+# waits_for SECONDS COMMAND...: polls until the command succeeds.
+waits_for() {
+  local limit=$1 i
+  shift
+  for i in $(seq $((limit * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+geometry_is() { # geometry_is WINDOW WxH
+  [ "$(xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ {print $2}')" = "$2" ]
+}
+
+# ends_with STATUS: the saver ends within 10 s with that status.
+ends_with() {
+  wait_gone "$SAVER" 10 || { echo "  the saver runs on"; return 1; }
+  wait "$SAVER"
+  local status=$?
+  [ "$status" -eq "$1" ] || { echo "  status $status: $(cat "$WINDOW_WORK/saver.err")"; return 1; }
+}
+
+still_runs() { kill -0 "$SAVER" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
+
+# A screenshot of the screen as the windows on it show it: each window read
+# through its own colormap, as a display with that colormap installed shows it.
+screenshot() { import -window root -descend "$1" 2>/dev/null; }
+
+# shows_circles SECONDS GEOMETRY...: each part of the screen shows something
+# in some screenshot taken within the time; the last one is LAST_SHOT.
+shows_circles() {
+  local limit=$1 shot part i
+  shift
+  local -A seen=()
+  for i in $(seq "$limit"); do
+    shot=$WINDOW_WORK/lit-$i.png
+    LAST_SHOT=$shot
+    screenshot "$shot"
+    for part in "$@"; do
+      [ "$(convert "$shot" -crop "$part" +repage -format '%[fx:maxima]' info:)" != 0 ] &&
+        seen[$part]=1
+    done
+    [ "${#seen[@]}" -eq "$#" ] && return 0
+    sleep 1
+  done
+  echo "  dark: $(for part in "$@"; do [ -z "${seen[$part]:-}" ] && printf '%s ' "$part"; done)"
+  return 1
+}
+
+# olive_on_black SHOT: some pixels are olive within the rounding of the
+# screen's channels (OLIVE_ROUNDING, 8 for 16-bit screens by default), and
+# every pixel is olive or black.
+olive_on_black() {
+  convert "$1" -depth 8 -format %c histogram:info: |
+    sed -n 's/^ *\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk -v r="${OLIVE[0]}" -v g="${OLIVE[1]}" -v b="${OLIVE[2]}" -v near="${OLIVE_ROUNDING:-8}" '
+      function far(x, y) { return x - y > near || y - x > near }
+      $2 + $3 + $4 == 0 { next }
+      far($2, r) || far($3, g) || far($4, b) { print "  a colour off the buffer: " $2 "," $3 "," $4; bad = 1; next }
+      { olive += $1 }
+      END { if (!olive) print "  no olive pixel"; exit bad || !olive }'
+}
+
+# --- The saver's window against other clients ---------------------------------
+
+# The window unmapped by another client maps itself again and still ends on a key.
+window_unmapped() {
+  window_case_start 1024x768x24 || return 1
+  start_saver
+  local win ok=0
+  win=$(saver_window)
+  [ -n "$win" ] || { echo "  no window"; window_case_end; return 1; }
+  xdotool windowunmap "$win"
+  waits_for 10 viewable "$win" || { echo "  the window stays unmapped"; ok=1; }
+  [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
+  window_case_end
+  return $ok
+}
+
+# not_white GEOMETRY: that part of a screenshot is mostly dark.
+not_white() {
+  screenshot "$WINDOW_WORK/part.png"
+  [ "$(convert "$WINDOW_WORK/part.png" -crop "$1" -format '%[fx:mean<0.5]' info:)" = 1 ]
+}
+
+# A window another client maps above the saver's: the saver rises above it, so
+# that the covered part shows the animation (black and olive), not the white
+# newcomer, and a key still ends it.
+window_covered() {
+  window_case_start 1024x768x24 || return 1
+  start_saver
+  local win ok=0 shot
+  win=$(saver_window)
+  [ -n "$win" ] || { echo "  no window"; window_case_end; return 1; }
+  "$OTHER_CLIENT" cover 400x300+100+100 >"$WINDOW_WORK/cover" &
+  WINDOW_PIDS+=($!)
+  waits_for 10 test -s "$WINDOW_WORK/cover" || { echo "  no covering window"; ok=1; }
+  [ "$ok" -eq 0 ] && { waits_for 10 not_white 400x300+100+100 || { echo "  the newcomer stays on top"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
+  window_case_end
+  return $ok
+}
+
+# The window destroyed by another client: the saver ends, with status 0.
+window_destroyed() {
+  window_case_start 1024x768x24 || return 1
+  start_saver
+  local win ok=0
+  win=$(saver_window)
+  [ -n "$win" ] || { echo "  no window"; window_case_end; return 1; }
+  "$OTHER_CLIENT" destroy "$win" || { echo "  could not destroy $win"; ok=1; }
+  [ "$ok" -eq 0 ] && { ends_with 0 || ok=1; }
+  window_case_end
+  return $ok
+}
+
+# The keyboard or the pointer is held by some client (the saver, here).
+grab_refused() { ! "$OTHER_CLIENT" grab-once; }
+
+# grab_held SECONDS INPUT: another client holds the keyboard and the pointer
+# when the saver starts and lets go after the time (1: while the saver still
+# tries to grab; 8: after it has given up); then the input ends the saver:
+# "key" or "click", or "key-elsewhere", a key while another client's window
+# has the focus, which only the saver's own grab (taken on a retry) catches.
+grab_held() {
+  window_case_start 1024x768x24 || return 1
+  local ok=0 holder
+  "$OTHER_CLIENT" grab >"$WINDOW_WORK/grab" &
+  holder=$!
+  WINDOW_PIDS+=("$holder")
+  waits_for 10 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; window_case_end; return 1; }
+  start_saver
+  [ -n "$(saver_window)" ] || { echo "  no window"; ok=1; }
+  sleep "$1"
+  kill "$holder"
+  wait "$holder" 2>/dev/null
+  [ "$ok" -eq 0 ] && { still_runs || ok=1; }
+  if [ "$ok" -eq 0 ] && [ "$2" = key-elsewhere ]; then
+    waits_for 10 grab_refused || { echo "  the saver took no grab once it was free"; ok=1; }
+    "$OTHER_CLIENT" cover 10x10+0+0 >"$WINDOW_WORK/other" &
+    WINDOW_PIDS+=($!)
+    waits_for 10 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
+    [ "$ok" -eq 0 ] && xdotool windowfocus "$(cat "$WINDOW_WORK/other")"
+  fi
+  if [ "$ok" -eq 0 ]; then
+    case $2 in
+      key | key-elsewhere) xdotool key space ;;
+      click) xdotool mousemove 500 400 click 1 ;;
+    esac
+    ends_with 0 || ok=1
+  fi
+  window_case_end
+  return $ok
+}
+
+# --- Extensions, visuals --------------------------------------------------------
+
+# runs_on OUTPUT [Xvfb options...]: on a server started with the options the
+# saver runs, covers the root (own window) or fills the host's window, shows
+# circles in the buffer's colours and ends as it should.
+runs_on() {
+  local output=$1 ok=0 win
+  shift
+  window_case_start "$@" || return 1
+  if [ "$output" = host ]; then
+    "$TOVRIK_TEST_HOST_WINDOW" 1024x768+0+0 >"$WINDOW_WORK/host" &
+    WINDOW_PIDS+=($!)
+    waits_for 10 test -s "$WINDOW_WORK/host" || { echo "  no host window"; window_case_end; return 1; }
+    XSCREENSAVER_WINDOW=$(cat "$WINDOW_WORK/host") start_saver
+  else
+    start_saver
+    win=$(saver_window)
+    [ -n "$win" ] || { echo "  no window"; ok=1; }
+    [ "$ok" -eq 0 ] && { geometry_is "$win" 1024x768 || { echo "  the window does not cover the root"; ok=1; }; }
+  fi
+  [ "$ok" -eq 0 ] && { shows_circles 10 1024x768+0+0 || ok=1; }
+  [ "$ok" -eq 0 ] && { olive_on_black "$LAST_SHOT" || ok=1; }
+  [ "$ok" -eq 0 ] && { still_runs || ok=1; }
+  if [ "$ok" -eq 0 ]; then
+    if [ "$output" = host ]; then
+      kill "$SAVER"
+      ends_with 143 || ok=1
+    else
+      xdotool key space
+      ends_with 0 || ok=1
+    fi
+  fi
+  window_case_end
+  return $ok
+}
+
+# --- Screens that change --------------------------------------------------------
+
+# resized_to WINDOW WxH PART...: through RandR the desktop takes the size, then
+# the window does, and circles show in each part.
+resized_to() {
+  local win=$1
+  shift
+  local size
+  xrandr -s "$1" 2>/dev/null
+  size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  [ "$size" = "$1" ] || { echo "  the server stays at $size"; return 1; }
+  waits_for 10 geometry_is "$win" "$1" || { echo "  the window does not follow $1"; return 1; }
+  shift
+  shows_circles 10 "$@" && still_runs
+}
+
+# A desktop that grows and shrinks through RandR (a nested Xephyr server that
+# can be resized): the window follows it, and circles show in the new part.
+desktop_resized() {
+  window_case_start 2000x1400x24 || return 1
+  local n ok=0 win
+  for n in $(seq $((500 + $$ % 300)) 899); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xephyr ":$n" -screen 1024x768 -resizeable -nolisten tcp >/dev/null 2>&1 &
+    WINDOW_PIDS+=($!)
+    break
+  done
+  export DISPLAY=":$n"
+  waits_for 10 xdpyinfo >/dev/null 2>&1 || { echo "  no nested server"; window_case_end; return 1; }
+  start_saver
+  win=$(saver_window)
+  [ -n "$win" ] || { echo "  no window"; ok=1; }
+  [ "$ok" -eq 0 ] && { resized_to "$win" 1600x1200 576x1200+1024+0 1024x432+0+768 || ok=1; }
+  [ "$ok" -eq 0 ] && { resized_to "$win" 800x600 800x600+0+0 || ok=1; }
+  [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
+  window_case_end
+  return $ok
+}
+
+# --- The rows of the table: each a function without arguments -------------------
+grab_let_go_click() { grab_held 1 click; }
+grab_let_go_key_elsewhere() { grab_held 1 key-elsewhere; }
+grab_kept_key() { grab_held 8 key; }
+grab_kept_click() { grab_held 8 click; }
+# Xvfb's RandR answers Xinerama requests itself, so a server without RandR
+# has neither.
+own_without_randr() { runs_on own 1024x768x24 -extension RANDR; }
+host_without_randr() { runs_on host 1024x768x24 -extension RANDR; }
+own_without_extensions() {
+  runs_on own 1024x768x24 -extension XINERAMA -extension RANDR -extension MIT-SHM
+}
+host_without_extensions() {
+  runs_on host 1024x768x24 -extension XINERAMA -extension RANDR -extension MIT-SHM
+}
+own_depth_30() { runs_on own 1024x768x30; }
+own_depth_16() { runs_on own 1024x768x16; }
+own_direct_colour() { runs_on own 1024x768x24 -cc 5; }
+# A PseudoColor root whose only TrueColor visual has 8 bits (3, 3 and 2 a
+# channel, steps of up to 36): the saver converts into it.
+own_depth_8() { OLIVE_ROUNDING=20 runs_on own 1024x768x8 -cc 3 -extension Composite; }
+# A host's window in the root's 16-bit visual: the saver converts each
+# rectangle into 565 on its way.
+host_depth_16() { runs_on host 1024x768x16; }

@@ -54,9 +54,6 @@ class XWindowFixture : public ::testing::Test {
     else
       buffer.resize(kW, kH);
   }
-  void TearDown() override {
-    if (c) xcb_disconnect(c);
-  }
 
   void fillWithNoise() {
     for (int y = 0; y < kH; ++y)
@@ -82,7 +79,14 @@ class XWindowFixture : public ::testing::Test {
     EXPECT_EQ(presenter.counts().image, shared ? 0 : puts) << "puts by image requests";
   }
 
-  xcb_connection_t* c = nullptr;
+  // Closed after the presenter and its shared memory are gone.
+  struct Connection {
+    xcb_connection_t* c = nullptr;
+    ~Connection() {
+      if (c) xcb_disconnect(c);
+    }
+  } connection;
+  xcb_connection_t*& c = connection.c;
   xcb_window_t window = 0;
   XPresenter presenter;
   PixelImage buffer;

@@ -1,5 +1,6 @@
 #include "platform/x11/connection.h"
 
+#include <xcb/randr.h>
 #include <xcb/xinerama.h>
 
 #include <QSocketNotifier>
@@ -13,68 +14,111 @@
 
 namespace tovrik {
 
+namespace {
+
+bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension) {
+  const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, extension);
+  return data && data->present;
+}
+
+}  // namespace
+
 XConnection::XConnection() {
   int screenNumber = 0;
-  c_ = xcb_connect(nullptr, &screenNumber);
-  if (!c_ || xcb_connection_has_error(c_)) {
+  connection_ = xcb_connect(nullptr, &screenNumber);
+  if (!connection_ || xcb_connection_has_error(connection_)) {
     endProgramWithError("no display could be opened");
   }
-  screen_ = xScreenNumbered(c_, screenNumber);
-  rootW_ = screen_->width_in_pixels;
-  rootH_ = screen_->height_in_pixels;
-  if (xcb_get_geometry_reply_t* g =
-          xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root()), nullptr)) {
-    rootW_ = g->width;
-    rootH_ = g->height;
-    std::free(g);
-  }
-  notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
+  screen_ = xScreenNumbered(connection_, screenNumber);
+  rootWidth_ = screen_->width_in_pixels;
+  rootHeight_ = screen_->height_in_pixels;
+  readRootSize();
+  xinerama_ = hasExtension(connection_, &xcb_xinerama_id);
+  watchScreenChanges();
+  notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                                QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
 }
 
 XConnection::~XConnection() {
   notifier_.reset();
-  if (c_) xcb_disconnect(c_);
+  if (connection_) xcb_disconnect(connection_);
+}
+
+void XConnection::watchScreenChanges() {
+  if (!hasExtension(connection_, &xcb_randr_id)) return;
+  xcb_randr_query_version_reply_t* version = xcb_randr_query_version_reply(
+      connection_, xcb_randr_query_version(connection_, 1, 5), nullptr);
+  if (!version) return;
+  randr_ = true;
+  randrMonitors_ =
+      version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5);
+  std::free(version);
+  randrFirstEvent_ = xcb_get_extension_data(connection_, &xcb_randr_id)->first_event;
+  xcb_randr_select_input(connection_, root(), XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+}
+
+bool XConnection::readRootSize() {
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root()), nullptr);
+  if (!geometry) return false;
+  const bool changed = geometry->width != rootWidth_ || geometry->height != rootHeight_;
+  rootWidth_ = geometry->width;
+  rootHeight_ = geometry->height;
+  std::free(geometry);
+  return changed;
 }
 
 std::vector<Rect> XConnection::monitors() const {
   std::vector<Rect> out;
-  xcb_xinerama_is_active_reply_t* active =
-      xcb_xinerama_is_active_reply(c_, xcb_xinerama_is_active(c_), nullptr);
-  if (active && active->state) {
-    if (xcb_xinerama_query_screens_reply_t* q =
-            xcb_xinerama_query_screens_reply(c_, xcb_xinerama_query_screens(c_), nullptr)) {
-      const xcb_xinerama_screen_info_t* s = xcb_xinerama_query_screens_screen_info(q);
-      for (int n = 0; n < xcb_xinerama_query_screens_screen_info_length(q); ++n)
-        out.push_back({s[n].x_org, s[n].y_org, s[n].width, s[n].height});
-      std::free(q);
+  if (xinerama_) {
+    xcb_xinerama_is_active_reply_t* active =
+        xcb_xinerama_is_active_reply(connection_, xcb_xinerama_is_active(connection_), nullptr);
+    if (active && active->state) {
+      if (xcb_xinerama_query_screens_reply_t* reply = xcb_xinerama_query_screens_reply(
+              connection_, xcb_xinerama_query_screens(connection_), nullptr)) {
+        const xcb_xinerama_screen_info_t* info = xcb_xinerama_query_screens_screen_info(reply);
+        for (int index = 0; index < xcb_xinerama_query_screens_screen_info_length(reply); ++index)
+          out.push_back(
+              {info[index].x_org, info[index].y_org, info[index].width, info[index].height});
+        std::free(reply);
+      }
+    }
+    std::free(active);
+  }
+  if (out.empty() && randrMonitors_) {
+    if (xcb_randr_get_monitors_reply_t* reply = xcb_randr_get_monitors_reply(
+            connection_, xcb_randr_get_monitors(connection_, root(), 1), nullptr)) {
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
+           xcb_randr_monitor_info_next(&it))
+        out.push_back({it.data->x, it.data->y, it.data->width, it.data->height});
+      std::free(reply);
     }
   }
-  std::free(active);
-  if (out.empty()) out.push_back({0, 0, rootW_, rootH_});
+  if (out.empty()) out.push_back({0, 0, rootWidth_, rootHeight_});
   return out;
 }
 
-void XConnection::listen(xcb_window_t w, XWindowHandlers handlers) {
-  window_ = w;
+void XConnection::listen(xcb_window_t window, XWindowHandlers handlers) {
+  window_ = window;
   handlers_ = std::move(handlers);
   exposedAreas_.clear();
 }
 
 void XConnection::readEvents() {
-  while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-    dispatch(e);
-    std::free(e);
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    dispatch(event);
+    std::free(event);
   }
-  if (xcb_connection_has_error(c_)) lost();
+  if (xcb_connection_has_error(connection_)) lost();
 }
 
 void XConnection::dispatchQueued() {
-  while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
-    dispatch(e);
-    std::free(e);
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+    dispatch(event);
+    std::free(event);
   }
-  if (xcb_connection_has_error(c_)) lost();
+  if (xcb_connection_has_error(connection_)) lost();
 }
 
 void XConnection::lost() {
@@ -95,47 +139,66 @@ void XConnection::printError(const xcb_generic_error_t* error) {
 }
 
 void XConnection::dispatch(const xcb_generic_event_t* event) {
-  switch (event->response_type & 0x7F) {
+  const std::uint8_t type = event->response_type & 0x7F;
+  if (randr_ && type == randrFirstEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+    readRootSize();
+    if (handlers_.desktopChanged) handlers_.desktopChanged();
+    return;
+  }
+  switch (type) {
     case 0:
       printError(reinterpret_cast<const xcb_generic_error_t*>(event));
       break;
     case XCB_EXPOSE: {
       // The count says how many more exposes of the burst follow.
-      const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
-      if (e->window != window_) break;
-      exposedAreas_.push_back({e->x, e->y, e->width, e->height});
-      if (e->count == 0 && handlers_.exposed) handlers_.exposed(std::exchange(exposedAreas_, {}));
+      const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+      if (expose->window != window_) break;
+      exposedAreas_.push_back({expose->x, expose->y, expose->width, expose->height});
+      if (expose->count == 0 && handlers_.exposed)
+        handlers_.exposed(std::exchange(exposedAreas_, {}));
       break;
     }
     case XCB_KEY_PRESS:
     case XCB_BUTTON_PRESS: {
       // Both events keep the window they were reported on at the same place.
-      const auto* e = reinterpret_cast<const xcb_key_press_event_t*>(event);
-      if (e->event == window_ && handlers_.keyOrButton) handlers_.keyOrButton();
+      const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
+      if (press->event == window_ && handlers_.keyOrButton) handlers_.keyOrButton();
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
-      const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-      if (e->window == window_) {
-        if (handlers_.configured) handlers_.configured(e->width, e->height);
+      const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      if (configure->window == window_) {
+        if (handlers_.configured) handlers_.configured(configure->width, configure->height);
       } else if (handlers_.otherMoved) {
-        handlers_.otherMoved(e->window);
+        handlers_.otherMoved(configure->window);
       }
       break;
     }
     case XCB_REPARENT_NOTIFY: {
-      const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-      if (handlers_.otherMoved) handlers_.otherMoved(e->window);
+      const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+      if (handlers_.otherMoved) handlers_.otherMoved(reparent->window);
       break;
     }
     case XCB_MAP_NOTIFY: {
-      const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-      if (e->window == window_ && handlers_.mapped) handlers_.mapped();
+      const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+      if (map->window == window_ && handlers_.mapped) handlers_.mapped();
+      break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+      const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+      if (unmap->window == window_ && handlers_.unmapped) handlers_.unmapped();
+      break;
+    }
+    case XCB_VISIBILITY_NOTIFY: {
+      const auto* visibility = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
+      if (visibility->window == window_ && visibility->state != XCB_VISIBILITY_UNOBSCURED &&
+          handlers_.obscured)
+        handlers_.obscured();
       break;
     }
     case XCB_DESTROY_NOTIFY: {
-      const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-      if (e->window == window_ && handlers_.destroyed) handlers_.destroyed();
+      const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+      if (destroy->window == window_ && handlers_.destroyed) handlers_.destroyed();
       break;
     }
     default:

@@ -2,7 +2,9 @@
 // The saver's own connection to the X server. Its events are read whenever
 // the event pump runs (the connection's socket wakes the pump) and handed to
 // the handlers of the one window the saver draws in. When the server goes
-// away the program ends at once with one line and status 1.
+// away the program ends at once with one line and status 1. Extensions are
+// used only where the server has them: without RandR or Xinerama the desktop
+// is one monitor the size of the root.
 
 #include <xcb/xcb.h>
 
@@ -16,16 +18,20 @@ class QSocketNotifier;
 
 namespace tovrik {
 
+// Handlers left out do nothing.
 struct XWindowHandlers {
   // Areas to paint again: one call per burst of exposes, once its last came.
-  std::function<void(const std::vector<Rect>&)> exposed;
-  std::function<void()> keyOrButton;             // a key or a mouse button pressed
-  std::function<void(int w, int h)> configured;  // size (or place) changed
-  std::function<void()> mapped;
-  std::function<void()> destroyed;
+  std::function<void(const std::vector<Rect>&)> exposed = nullptr;
+  std::function<void()> keyOrButton = nullptr;  // a key or a mouse button pressed
+  std::function<void(int width, int height)> configured = nullptr;  // size (or place) changed
+  std::function<void()> mapped = nullptr;
+  std::function<void()> destroyed = nullptr;
+  std::function<void()> unmapped = nullptr;
+  std::function<void()> obscured = nullptr;        // another window now covers part of it
+  std::function<void()> desktopChanged = nullptr;  // the root's size or its monitors changed
   // Another window whose structure events were selected (such as an ancestor
   // of the window) changed size or place, or got another parent.
-  std::function<void(xcb_window_t)> otherMoved;
+  std::function<void(xcb_window_t)> otherMoved = nullptr;
 };
 
 class XConnection {
@@ -37,18 +43,20 @@ class XConnection {
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
 
-  xcb_connection_t* get() const { return c_; }
+  xcb_connection_t* get() const { return connection_; }
   const xcb_screen_t& screen() const { return *screen_; }
   xcb_window_t root() const { return screen_->root; }
   // The root window's size: the whole desktop, in device pixels.
-  int rootWidth() const { return rootW_; }
-  int rootHeight() const { return rootH_; }
-  // The monitors in root coordinates (the whole root when the server lists none).
+  int rootWidth() const { return rootWidth_; }
+  int rootHeight() const { return rootHeight_; }
+  // The monitors in root coordinates: from an active Xinerama (which also
+  // spans servers of several screens, where RandR sees only the first), else
+  // from RandR 1.5, else the whole root.
   std::vector<Rect> monitors() const;
 
-  // Sends the events of window w to the handlers from now on. X errors that
+  // Sends the events of the window to the handlers from now on. X errors that
   // come as events are printed under TOVRIK_DEBUG and otherwise dropped.
-  void listen(xcb_window_t w, XWindowHandlers handlers);
+  void listen(xcb_window_t window, XWindowHandlers handlers);
 
   // Handles every event already read from the server; call it after a request
   // that waited for a reply, since the wait reads the events that came first.
@@ -58,11 +66,18 @@ class XConnection {
   void readEvents();
   void dispatch(const xcb_generic_event_t* event);
   static void printError(const xcb_generic_error_t* error);
+  void watchScreenChanges();
+  // Reads the root's size again; true when it changed.
+  bool readRootSize();
   [[noreturn]] void lost();
 
-  xcb_connection_t* c_ = nullptr;
+  xcb_connection_t* connection_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
-  int rootW_ = 0, rootH_ = 0;
+  int rootWidth_ = 0, rootHeight_ = 0;
+  bool xinerama_ = false;
+  bool randr_ = false;
+  bool randrMonitors_ = false;        // RandR 1.5 lists monitors
+  std::uint8_t randrFirstEvent_ = 0;  // the code of RandR's first event
   xcb_window_t window_ = 0;
   XWindowHandlers handlers_;
   std::vector<Rect> exposedAreas_;  // of the burst of exposes so far

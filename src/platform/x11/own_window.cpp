@@ -1,89 +1,186 @@
 #include "platform/x11/own_window.h"
 
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "platform/program_end.h"
+#include "platform/x11/pixel_format.h"
 
 namespace tovrik {
 
 namespace {
 
-void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
-             std::string_view text) {
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8,
+// Grabs held by another client are tried again this often, this many times.
+constexpr int kGrabRetryMs = 200;
+constexpr int kGrabAttempts = 25;
+
+void setText(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+             xcb_atom_t type, std::string_view text) {
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, 8,
                       static_cast<std::uint32_t>(text.size()), text.data());
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(r);
-  return a;
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return found;
 }
 
 }  // namespace
 
-std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& x, OutputEvents events) {
-  xcb_connection_t* c = x.get();
-  const xcb_window_t w = xcb_generate_id(c);
-  const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-  const std::uint32_t values[] = {x.screen().black_pixel, 1,
-                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
-                                      XCB_EVENT_MASK_BUTTON_PRESS |
-                                      XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x.root(), 0, 0,
-                    static_cast<std::uint16_t>(x.rootWidth()),
-                    static_cast<std::uint16_t>(x.rootHeight()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    x.screen().root_visual, mask, values);
-  std::unique_ptr<XSaverWindow> out(new XSaverWindow(x, w, std::move(events)));
-  if (out->presenter_.attach(c, w) != XPresenter::Attach::done) {
-    endProgramWithError("the display's pixel format is not one the saver can draw in");
+std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& display, OutputEvents events) {
+  xcb_connection_t* connection = display.get();
+  const xcb_screen_t& screen = display.screen();
+  const std::optional<XVisualOffer> visual =
+      chooseVisual(visualsOf(xcb_get_setup(connection), screen), screen.root_visual);
+  if (!visual) endProgramWithError("the display offers no TrueColor visual the saver can draw in");
+  // A visual other than the root's needs a colormap and a border of its own.
+  xcb_colormap_t ownColormap = 0;
+  if (visual->id != screen.root_visual) {
+    ownColormap = xcb_generate_id(connection);
+    xcb_create_colormap(connection, XCB_COLORMAP_ALLOC_NONE, ownColormap, screen.root, visual->id);
+  }
+  const xcb_window_t window = xcb_generate_id(connection);
+  const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                             XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+  // Black is zero in every TrueColor visual.
+  const std::uint32_t values[] = {
+      0, 0, 1,
+      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+          XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE,
+      ownColormap ? ownColormap : screen.default_colormap};
+  xcb_create_window(connection, visual->format.depth, window, display.root(), 0, 0,
+                    static_cast<std::uint16_t>(display.rootWidth()),
+                    static_cast<std::uint16_t>(display.rootHeight()), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->id, mask, values);
+  std::unique_ptr<XSaverWindow> out(
+      new XSaverWindow(display, window, ownColormap, std::move(events)));
+  if (out->presenter_.attach(connection, window) != XPresenter::Attach::done) {
+    endProgramWithError("the saver's window could not be drawn in");
   }
   return out;
 }
 
-XSaverWindow::XSaverWindow(XConnection& x, xcb_window_t window, OutputEvents events)
-    : x_(x), window_(window), events_(std::move(events)) {
-  xcb_connection_t* c = x_.get();
+XSaverWindow::XSaverWindow(XConnection& display, xcb_window_t window, xcb_colormap_t ownColormap,
+                           OutputEvents events)
+    : display_(display),
+      window_(window),
+      ownColormap_(ownColormap),
+      events_(std::move(events)),
+      width_(display.rootWidth()),
+      height_(display.rootHeight()),
+      grabRetry_(std::make_unique<QTimer>()) {
+  xcb_connection_t* connection = display_.get();
   // Class "tovrik" and a title, so that window tools can find the saver.
   static constexpr char kClass[] = "tovrik\0tovrik";
-  setText(c, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, {kClass, sizeof kClass});
-  setText(c, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "tovrik");
-  setText(c, window_, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), "Товрики");
-  x_.listen(window_,
-            XWindowHandlers{.exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
-                            .keyOrButton =
-                                [this] {
-                                  if (events_.clickOrKey) events_.clickOrKey();
-                                },
-                            .configured = nullptr,
-                            .mapped = [this] { takeFocus(); },
-                            .destroyed = nullptr,
-                            .otherMoved = nullptr});
+  setText(connection, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, {kClass, sizeof kClass});
+  setText(connection, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "tovrik");
+  setText(connection, window_, atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING"),
+          "Товрики");
+  grabRetry_->setInterval(kGrabRetryMs);
+  QObject::connect(grabRetry_.get(), &QTimer::timeout, [this] {
+    tryGrabs();
+    display_.dispatchQueued();
+  });
+  display_.listen(
+      window_, XWindowHandlers{.exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
+                               .keyOrButton =
+                                   [this] {
+                                     if (events_.clickOrKey) events_.clickOrKey();
+                                   },
+                               .configured = nullptr,
+                               .mapped = [this] { takeInput(); },
+                               .destroyed = [] { endProgramNow(); },
+                               .unmapped =
+                                   [this] {
+                                     // Another client took it off the screen.
+                                     xcb_map_window(display_.get(), window_);
+                                     raise();
+                                   },
+                               .obscured = [this] { raise(); },
+                               .desktopChanged = [this] { followDesktop(); },
+                               .otherMoved = nullptr});
 }
 
 XSaverWindow::~XSaverWindow() {
-  x_.listen(0, {});
-  xcb_destroy_window(x_.get(), window_);
-  if (blank_) xcb_free_cursor(x_.get(), blank_);
-  xcb_flush(x_.get());
+  display_.listen(0, {});
+  grabRetry_.reset();
+  xcb_connection_t* connection = display_.get();
+  xcb_destroy_window(connection, window_);
+  if (ownColormap_) xcb_free_colormap(connection, ownColormap_);
+  if (blankCursor_) xcb_free_cursor(connection, blankCursor_);
+  xcb_flush(connection);
 }
 
 ScreenSize XSaverWindow::open(const PixelImage& buffer) {
   buffer_ = &buffer;
-  xcb_map_window(x_.get(), window_);
-  xcb_flush(x_.get());
-  return {x_.rootWidth(), x_.rootHeight()};
+  xcb_map_window(display_.get(), window_);
+  xcb_flush(display_.get());
+  return {width_, height_};
 }
 
-void XSaverWindow::takeFocus() {
-  xcb_connection_t* c = x_.get();
-  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
-  xcb_grab_keyboard(c, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-  xcb_flush(c);
+void XSaverWindow::raise() {
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(display_.get(), window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_flush(display_.get());
+}
+
+void XSaverWindow::followDesktop() {
+  if (display_.rootWidth() == width_ && display_.rootHeight() == height_) return;
+  width_ = display_.rootWidth();
+  height_ = display_.rootHeight();
+  const std::uint32_t place[] = {0, 0, static_cast<std::uint32_t>(width_),
+                                 static_cast<std::uint32_t>(height_)};
+  xcb_configure_window(display_.get(), window_,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       place);
+  raise();
+  // The animation starts afresh and opens this output again at the new size.
+  if (events_.screenResized) events_.screenResized();
+}
+
+void XSaverWindow::takeInput() {
+  // No window manager installs the colormap of a window outside its control;
+  // on a display with one colormap at a time the saver's must be the one.
+  if (ownColormap_) xcb_install_colormap(display_.get(), ownColormap_);
+  // A window that is mapped again has lost its grabs.
+  keyboardGrabbed_ = pointerGrabbed_ = false;
+  grabAttempts_ = 0;
+  tryGrabs();
+}
+
+void XSaverWindow::tryGrabs() {
+  xcb_connection_t* connection = display_.get();
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
+  const auto keyboard = keyboardGrabbed_
+                            ? xcb_grab_keyboard_cookie_t{}
+                            : xcb_grab_keyboard(connection, 0, window_, XCB_CURRENT_TIME,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  const auto pointer = pointerGrabbed_
+                           ? xcb_grab_pointer_cookie_t{}
+                           : xcb_grab_pointer(connection, 0, window_, XCB_EVENT_MASK_BUTTON_PRESS,
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                                              XCB_NONE, XCB_CURRENT_TIME);
+  if (!keyboardGrabbed_) {
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(connection, keyboard, nullptr);
+    keyboardGrabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+  }
+  if (!pointerGrabbed_) {
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(connection, pointer, nullptr);
+    pointerGrabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+  }
+  ++grabAttempts_;
+  const bool retry = !(keyboardGrabbed_ && pointerGrabbed_) && grabAttempts_ < kGrabAttempts;
+  if (retry && !grabRetry_->isActive()) grabRetry_->start();
+  if (!retry) grabRetry_->stop();
 }
 
 void XSaverWindow::paint(const std::vector<Rect>& areas) {
@@ -95,30 +192,30 @@ void XSaverWindow::present(const std::vector<Rect>& rects) {
   if (!buffer_ || rects.empty()) return;
   // Memory the buffer left (after a new size) is given up.
   presenter_.keepSharedFor({buffer_});
-  presentFrame(presenter_, x_, *buffer_, rects);
+  presentFrame(presenter_, display_, *buffer_, rects);
 }
 
 void XSaverWindow::setCursorHidden(bool hidden) {
-  if (hidden == hidden_) return;
-  hidden_ = hidden;
-  xcb_connection_t* c = x_.get();
-  if (hidden && !blank_) {
+  if (hidden == cursorHidden_) return;
+  cursorHidden_ = hidden;
+  xcb_connection_t* connection = display_.get();
+  if (hidden && !blankCursor_) {
     // A cursor of one transparent pixel.
-    const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, 1, pixmap, window_, 1, 1);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, 1, pixmap, window_, 1, 1);
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
     const std::uint32_t zero = 0;
-    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &zero);
+    xcb_create_gc(connection, gc, pixmap, XCB_GC_FOREGROUND, &zero);
     const xcb_rectangle_t all{0, 0, 1, 1};
-    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
-    xcb_free_gc(c, gc);
-    blank_ = xcb_generate_id(c);
-    xcb_create_cursor(c, blank_, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
-    xcb_free_pixmap(c, pixmap);
+    xcb_poly_fill_rectangle(connection, pixmap, gc, 1, &all);
+    xcb_free_gc(connection, gc);
+    blankCursor_ = xcb_generate_id(connection);
+    xcb_create_cursor(connection, blankCursor_, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
+    xcb_free_pixmap(connection, pixmap);
   }
-  const std::uint32_t cursor = hidden ? blank_ : XCB_NONE;
-  xcb_change_window_attributes(c, window_, XCB_CW_CURSOR, &cursor);
-  xcb_flush(c);
+  const std::uint32_t cursor = hidden ? blankCursor_ : XCB_NONE;
+  xcb_change_window_attributes(connection, window_, XCB_CW_CURSOR, &cursor);
+  xcb_flush(connection);
 }
 
 }  // namespace tovrik

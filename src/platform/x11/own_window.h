@@ -1,7 +1,11 @@
 #pragma once
 // The saver's own X window: it covers the whole desktop (the root window, so
 // every monitor), in device pixels, outside the window manager's control, and
-// takes the keyboard so that a key press reaches it wherever the focus was.
+// takes the keyboard and the pointer so that a key press or a click reaches it
+// wherever the focus was. It stays on top: unmapped by another client it maps
+// itself again, covered by a newcomer it rises again, and destroyed it ends
+// the program. When the desktop changes size it covers the new one and the
+// animation starts afresh.
 
 #include <memory>
 
@@ -9,13 +13,15 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/presenter.h"
 
+class QTimer;
+
 namespace tovrik {
 
 class XSaverWindow final : public SurfaceOutput {
  public:
-  // Ends the program with one line and status 1 when the display's image
-  // format does not suit the buffer.
-  static std::unique_ptr<XSaverWindow> create(XConnection& x, OutputEvents events);
+  // Ends the program with one line and status 1 when the display offers no
+  // visual the buffer can be shown in.
+  static std::unique_ptr<XSaverWindow> create(XConnection& display, OutputEvents events);
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
@@ -26,17 +32,28 @@ class XSaverWindow final : public SurfaceOutput {
   void setCursorHidden(bool hidden) override;
 
  private:
-  XSaverWindow(XConnection& x, xcb_window_t window, OutputEvents events);
+  XSaverWindow(XConnection& display, xcb_window_t window, xcb_colormap_t ownColormap,
+               OutputEvents events);
   void paint(const std::vector<Rect>& areas);
-  void takeFocus();
+  // Focus, then both grabs; grabs another client holds are tried again for a
+  // few seconds, and without them keys still come through the focus.
+  void takeInput();
+  void tryGrabs();
+  void raise();
+  void followDesktop();
 
-  XConnection& x_;
+  XConnection& display_;
   xcb_window_t window_;
+  xcb_colormap_t ownColormap_;  // none when the window uses the root's visual
   OutputEvents events_;
   XPresenter presenter_;
   const PixelImage* buffer_ = nullptr;
-  xcb_cursor_t blank_ = 0;
-  bool hidden_ = false;
+  int width_ = 0, height_ = 0;
+  xcb_cursor_t blankCursor_ = 0;
+  bool cursorHidden_ = false;
+  bool keyboardGrabbed_ = false, pointerGrabbed_ = false;
+  int grabAttempts_ = 0;
+  std::unique_ptr<QTimer> grabRetry_;
 };
 
 }  // namespace tovrik

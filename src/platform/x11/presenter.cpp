@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/x11/connection.h"
+#include "platform/x11/pixel_conversion.h"
 
 namespace tovrik {
 
@@ -31,21 +33,14 @@ XPresenter::~XPresenter() {
 
 XPresenter::Attach XPresenter::attach(xcb_connection_t* connection, xcb_drawable_t drawable) {
   if (!connection) return Attach::drawableGone;
-  xcb_get_geometry_reply_t* geometry =
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, drawable), nullptr);
-  if (!geometry) return Attach::drawableGone;
-  const std::uint8_t depth = geometry->depth;
-  std::free(geometry);
-  const xcb_setup_t* setup = xcb_get_setup(connection);
-  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST || (depth != 24 && depth != 32))
-    return Attach::formatUnsuitable;
-  bool bpp32 = false;
-  for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-    if (it.data->depth == depth) bpp32 = it.data->bits_per_pixel == 32;
-  if (!bpp32) return Attach::formatUnsuitable;
+  const std::optional<XPixelFormat> format = windowFormat(connection, drawable);
+  if (!format) return Attach::drawableGone;
+  if (!(takesBufferAsIs(*format) || convertible(*format))) return Attach::formatUnsuitable;
   connection_ = connection;
   drawable_ = drawable;
-  depth_ = depth;
+  depth_ = format->depth;
+  format_ = *format;
+  converts_ = !takesBufferAsIs(*format);
   gc_ = xcb_generate_id(connection_);
   xcb_create_gc(connection_, gc_, drawable_, 0, nullptr);
   maxBytes_ = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4 - 64;
@@ -56,8 +51,9 @@ XPresenter::Attach XPresenter::attach(xcb_connection_t* connection, xcb_drawable
 Pixel* XPresenter::share(int width, int height) {
   if (connection_) flush();
   // TOVRIK_NO_MITSHM=1 keeps to image requests, to compare the two ways.
-  if (!connection_ || width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent ||
-      qEnvironmentVariableIntValue("TOVRIK_NO_MITSHM") == 1)
+  // A buffer that is converted on its way stays in memory of its own.
+  if (!connection_ || converts_ || width <= 0 || height <= 0 || width > kMaxExtent ||
+      height > kMaxExtent || qEnvironmentVariableIntValue("TOVRIK_NO_MITSHM") == 1)
     return nullptr;
   auto segment =
       XShmSegment::create(connection_, static_cast<std::size_t>(width) *
@@ -112,9 +108,11 @@ void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
 
 void XPresenter::putImage(const PixelImage& px, const Rect& r, int x, int y) {
   ++counts_.image;
-  // Whole rows per request where a row fits in one, else pieces of rows.
+  // Whole rows per request where a row fits in one, else pieces of rows; a
+  // converted pixel takes at most the four bytes of a buffer pixel.
   const int columns = std::min(r.w, static_cast<int>(maxBytes_ / sizeof(Pixel)));
-  const std::size_t rowBytes = static_cast<std::size_t>(columns) * sizeof(Pixel);
+  const std::size_t rowBytes = converts_ ? convertedRowBytes(columns, format_)
+                                         : static_cast<std::size_t>(columns) * sizeof(Pixel);
   const int rowsPerRequest = std::max(1, static_cast<int>(maxBytes_ / rowBytes));
   // Pieces that would start past the last coordinate are left out.
   for (int left = 0; left < r.w && x + left <= kMaxCoordinate; left += columns) {
@@ -122,11 +120,16 @@ void XPresenter::putImage(const PixelImage& px, const Rect& r, int x, int y) {
     const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(Pixel);
     for (int top = 0; top < r.h && y + top <= kMaxCoordinate; top += rowsPerRequest) {
       const int rows = std::min(rowsPerRequest, r.h - top);
-      scratch_.resize(bytes * static_cast<std::size_t>(rows));
-      for (int row = 0; row < rows; ++row)
-        std::memcpy(scratch_.data() + row * bytes,
-                    px.data() + static_cast<std::size_t>(r.y + top + row) * px.width() + r.x + left,
-                    bytes);
+      if (converts_) {
+        convertRect(px, {r.x + left, r.y + top, width, rows}, format_, scratch_);
+      } else {
+        scratch_.resize(bytes * static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+          std::memcpy(
+              scratch_.data() + row * bytes,
+              px.data() + static_cast<std::size_t>(r.y + top + row) * px.width() + r.x + left,
+              bytes);
+      }
       xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, gc_,
                     static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(rows),
                     static_cast<std::int16_t>(x + left), static_cast<std::int16_t>(y + top), 0,

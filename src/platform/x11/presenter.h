@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/pixel_image.h"
+#include "platform/x11/pixel_format.h"
 #include "platform/x11/shm_segment.h"
 
 namespace tovrik {
@@ -32,8 +33,8 @@ class XPresenter {
   XPresenter(const XPresenter&) = delete;
   XPresenter& operator=(const XPresenter&) = delete;
 
-  // The buffer's format is 32-bit pixels, least significant byte first, depth
-  // 24 or 32; other drawables are refused.
+  // Refuses a drawable that is gone, or whose pixel format neither takes the
+  // buffer as it is nor can be converted into (see pixel_format.h).
   Attach attach(xcb_connection_t* connection, xcb_drawable_t drawable);
 
   // Memory shared with the server for an image of width x height, to keep an
@@ -71,6 +72,8 @@ class XPresenter {
   xcb_drawable_t drawable_ = 0;
   xcb_gcontext_t gc_ = 0;
   std::uint8_t depth_ = 0;
+  XPixelFormat format_;
+  bool converts_ = false;  // puts convert each rectangle into format_
   std::size_t maxBytes_ = 0;
   std::vector<std::uint8_t> scratch_;
   std::vector<std::unique_ptr<XShmSegment>> shared_;
