@@ -57,8 +57,8 @@ Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, 
 // of both, so that each target row is fetched once (a circle's erase and its
 // redraw one step on). Sparse images go over their runs; otherwise the two
 // images' rows are combined on the way (PixelImage::xorCopyPair). XOR is
-// order-free, so the pixels equal the
-// two copies made one after the other. Returns the rectangles of a and of b.
+// order-free, so the pixels equal the two copies made one after the other.
+// Returns the rectangles of a and of b.
 std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, const RowSpans& sa,
                                    int ax, int ay, const PixelImage& b, const RowSpans& sb, int bx,
                                    int by);
