@@ -88,9 +88,10 @@ void BM_DrawingPass(benchmark::State& state, Parameters p) {
 }
 
 // The drawing pass of moving circles, before (every circle's whole square
-// XOR-copied twice) and after (the non-black runs, erase and redraw in one
-// sweep): each iteration draws, moves and presents, and every 11th turns the
-// pies by one colour as the rotation does every 110 ms.
+// XOR-copied twice) and after (erase and redraw in one sweep over the union of
+// the two squares, the old and the new image rows combined on the way; rings
+// over their non-black runs): each iteration draws, moves and presents, and
+// every 11th turns the pies by one colour as the rotation does every 110 ms.
 void DrawAndMove(benchmark::State& state, const Parameters& p, bool old) {
   Machine machine(p);
   Form1& form = prepared(machine).form;

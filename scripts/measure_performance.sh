@@ -2,6 +2,10 @@
 # Measures the screen saver as a user would see it, in one run on one virtual X
 # server at 1920x1080x24:
 #  - the floor: build/tovrik-floor, a program that only wakes every 10 ms;
+#  - two baselines against X: build/tovrik-x-floor, a client that sends one
+#    request without a reply every 10 ms, and build/tovrik-server-discs, 200
+#    discs of 101 pixels moved at 100 frames a second by the X server's own
+#    filled arcs (MEASURE_BASELINES picks them, default "x-floor server-discs");
 #  - `tovrik /s` with the first-run settings;
 #  - `tovrik /s` with the heaviest settings the dialog allows (200 rotating pies
 #    of radius 50, "Вращение" on, speeds 1);
@@ -15,7 +19,8 @@
 # (utime + stime from /proc over MEASURE_SECONDS, with no other X client), then
 # the frames that reached the X server over FRAME_SECONDS more, counted by
 # build/tovrik-frame-counter (DAMAGE reports on the saver's window, one burst a
-# frame), and each CPU figure as a multiple of the floor's.
+# frame), and each CPU figure as a multiple of the floor's; then the first-run
+# sets as multiples of the X-client floor and the heaviest of the server's discs.
 #
 # Usage: measure_performance.sh [path/to/tovrik]   (default: build/tovrik)
 # Environment: MEASURE_SECONDS (CPU window, default 10), FRAME_SECONDS (frame
@@ -100,6 +105,32 @@ read -r floor_prog floor_x < <(cpu_window "$fpid")
 kill "$fpid" 2>/dev/null || true
 add_result floor - "$floor_prog" "$floor_x"
 
+# --- Baselines against X: build/tovrik-x-floor (one request without a reply
+# every 10 ms, no drawing) and build/tovrik-server-discs (200 discs of 101
+# pixels moved by the server's own filled arcs, 100 frames a second); the
+# first-run sets are measured against the first, the heaviest against the second.
+run_baseline() { # run_baseline NAME PROGRAM
+  local name=$1 bpid window fps=-
+  if [ ! -x "$2" ]; then
+    echo "$name: skipped (no $2)" >&2
+    return 0
+  fi
+  "$2" >"$work/$name.out" 2>&1 &
+  bpid=$!
+  pids+=("$bpid")
+  sleep 1
+  kill -0 "$bpid" 2>/dev/null || { echo "$name: ended at start" >&2; cat "$work/$name.out" >&2; return 1; }
+  local prog xs
+  read -r prog xs < <(cpu_window "$bpid")
+  window=$(head -n 1 "$work/$name.out")
+  if [ -n "$window" ]; then read -r _ _ _ _ _ fps < <("$counter" "$window" "$frame_seconds"); fi
+  kill "$bpid" 2>/dev/null || true
+  wait "$bpid" 2>/dev/null || true
+  add_result "$name" "$fps" "$prog" "$xs"
+}
+baselines=${MEASURE_BASELINES:-x-floor server-discs}
+for b in $baselines; do run_baseline "$b" "$bin/tovrik-$b"; done
+
 # --- The saver, full screen and in a preview pane.
 run_set() { # run_set NAME
   local name=$1 base=${1#preview-} ini tpid hpid="" window=top fps
@@ -172,5 +203,21 @@ printf '%s\n' "${results[@]}" | awk -v seconds="$seconds" -v fs="$frame_seconds"
   }
   END {
     printf "CPU in cores (CPU seconds per wall second) over %s s; frames reaching the X server over %s s.\n", seconds, fs
+  }'
+
+# Each set against its baseline, CPU of program plus X server measured in this run.
+printf '%s\n' "${results[@]}" | awk '
+  { together[$1] = $3 + $4; order[NR] = $1 }
+  END {
+    base["first-run"] = "x-floor"; base["preview-first-run"] = "x-floor"
+    base["heaviest"] = "server-discs"; base["preview-heaviest"] = "server-discs"
+    target["first-run"] = 1.5; target["heaviest"] = 1.0
+    for (k = 1; k <= NR; ++k) {
+      n = order[k]; b = base[n]
+      if (b == "" || !(b in together) || together[b] <= 0) continue
+      printf "%-20s %.2f x %s", n, together[n] / together[b], b
+      if (n in target) printf "  (target at most %.1f x)", target[n]
+      printf "\n"
+    }
   }'
 [ -z "$oversized" ] || echo "$oversized"

@@ -20,6 +20,69 @@ __attribute__((optimize("tree-vectorize")))
 void xorRow(Pixel* __restrict dst, const Pixel* __restrict from, int n) {
   for (int k = 0; k < n; ++k) dst[k] ^= from[k] & 0x00FFFFFFu;
 }
+
+// Rows of the target ahead of the one being combined that are asked for
+// early: the rows of one copy are a screen row apart, too far for the
+// processor to guess the next.
+constexpr int kPrefetchRows = 4;
+
+Pixel* rowAt(Pixel* base, int width, int y) {
+  return base + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+}
+
+const Pixel* rowAt(const Pixel* base, int width, int y) {
+  return base + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+}
+
+// Columns [x0, x1) of one target row from one image row whose left edge is at
+// column x.
+inline void xorPart(Pixel* __restrict dst, const Pixel* __restrict row, int x, int x0, int x1) {
+  for (int t = x0; t < x1; ++t) dst[t] ^= row[t - x] & 0x00FFFFFFu;
+}
+
+// The kernel of the drawing pass: both copies, row by row (see xorCopyPair).
+// Built twice on x86-64, for 256-bit vector registers and for the baseline, the
+// machine picking one at start; the result is the same bit for bit.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
+#elif defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+void xorRowsPair(Pixel* target, int width, Rect ra, const Pixel* a, int aw, int ax, int ay,
+                 Rect rb, const Pixel* b, int bw, int bx, int by) {
+  const int y0 = std::min(ra.y, rb.y), y1 = std::max(ra.y + ra.h, rb.y + rb.h);
+  const int px0 = std::min(ra.x, rb.x), px1 = std::max(ra.x + ra.w, rb.x + rb.w);
+  for (int ty = y0; ty < y1; ++ty) {
+    if (ty + kPrefetchRows < y1) {
+      const Pixel* ahead = rowAt(target, width, ty + kPrefetchRows);
+      for (int x = px0; x < px1; x += 16) __builtin_prefetch(ahead + x, 1);
+    }
+    Pixel* __restrict dst = rowAt(target, width, ty);
+    const bool hasA = ty >= ra.y && ty < ra.y + ra.h, hasB = ty >= rb.y && ty < rb.y + rb.h;
+    const Pixel* aRow = hasA ? rowAt(a, aw, ty - ay) : nullptr;
+    const Pixel* bRow = hasB ? rowAt(b, bw, ty - by) : nullptr;
+    const int a0 = ra.x, a1 = hasA ? ra.x + ra.w : ra.x;
+    const int b0 = rb.x, b1 = hasB ? rb.x + rb.w : rb.x;
+    const int o0 = std::max(a0, b0), o1 = std::min(a1, b1);
+    if (o0 >= o1) {
+      xorPart(dst, aRow, ax, a0, a1);
+      xorPart(dst, bRow, bx, b0, b1);
+      continue;
+    }
+    // The part of the one that starts first, the shared part, the part of the
+    // one that ends last.
+    xorPart(dst, aRow, ax, a0, o0);
+    xorPart(dst, bRow, bx, b0, o0);
+    const Pixel* __restrict as = aRow + (o0 - ax);
+    const Pixel* __restrict bs = bRow + (o0 - bx);
+    Pixel* __restrict ds = dst + o0;
+    const int n = o1 - o0;
+    for (int k = 0; k < n; ++k) ds[k] ^= (as[k] ^ bs[k]) & 0x00FFFFFFu;
+    xorPart(dst, aRow, ax, o1, a1);
+    xorPart(dst, bRow, bx, o1, b1);
+  }
+}
+
 }  // namespace
 
 void xorPixels(Pixel* dst, const Pixel* from, int n) {
@@ -116,16 +179,37 @@ bool operator==(const PixelImage& a, const PixelImage& b) {
          std::equal(a.px_, a.px_ + a.count(), b.px_);
 }
 
-Rect PixelImage::xorCopy(const PixelImage& src, int x, int y) {
+Rect PixelImage::place(const PixelImage& src, int x, int y) const {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + src.width(), width_), y1 = std::min(y + src.height(), height_);
   if (x1 <= x0 || y1 <= y0) return {};
-  for (int ty = y0; ty < y1; ++ty) {
-    Pixel* dst = px_ + index(x0, ty);
-    const Pixel* from = src.data() + static_cast<std::size_t>(ty - y) * src.width() + (x0 - x);
-    xorRow(dst, from, x1 - x0);
-  }
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect PixelImage::xorCopy(const PixelImage& src, int x, int y) {
+  const Rect r = place(src, x, y);
+  for (int ty = r.y; ty < r.y + r.h; ++ty) {
+    Pixel* dst = px_ + index(r.x, ty);
+    const Pixel* from = src.data() + static_cast<std::size_t>(ty - y) * src.width() + (r.x - x);
+    xorRow(dst, from, r.w);
+  }
+  return r;
+}
+
+}  // namespace tovrik
+
+namespace tovrik {
+
+std::pair<Rect, Rect> PixelImage::xorCopyPair(const PixelImage& a, int ax, int ay,
+                                              const PixelImage& b, int bx, int by) {
+  const Rect ra = place(a, ax, ay), rb = place(b, bx, by);
+  if (ra.empty() || rb.empty()) {
+    xorCopy(a, ax, ay);
+    xorCopy(b, bx, by);
+  } else {
+    xorRowsPair(px_, width_, ra, a.data(), a.width(), ax, ay, rb, b.data(), b.width(), bx, by);
+  }
+  return {ra, rb};
 }
 
 }  // namespace tovrik

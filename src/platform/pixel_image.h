@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tovrik {
@@ -78,6 +79,14 @@ class PixelImage {
   // Each target pixel becomes target XOR source in its colour bits; the copy is
   // clipped to this image. Returns the rectangle of this image that was touched.
   Rect xorCopy(const PixelImage& src, int x, int y);
+  // xorCopy(a, ax, ay) and xorCopy(b, bx, by) in one sweep over the rows of
+  // both: where they overlap each target pixel is read and written once, a's
+  // and b's pixels combined on the way. XOR is order-free, so the pixels equal
+  // the two copies made one after the other. Returns the rectangles of a and b.
+  std::pair<Rect, Rect> xorCopyPair(const PixelImage& a, int ax, int ay, const PixelImage& b,
+                                    int bx, int by);
+  // Where src at (x, y) lands on this image, clipped.
+  Rect place(const PixelImage& src, int x, int y) const;
 
   // Same size and same pixels.
   friend bool operator==(const PixelImage& a, const PixelImage& b);

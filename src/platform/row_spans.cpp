@@ -69,8 +69,7 @@ Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, 
 std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, const RowSpans& sa,
                                    int ax, int ay, const PixelImage& b, const RowSpans& sb, int bx,
                                    int by) {
-  if (!sa.sparse() || !sb.sparse())
-    return {xorSpans(target, a, sa, ax, ay), xorSpans(target, b, sb, bx, by)};
+  if (!sa.sparse() || !sb.sparse()) return target.xorCopyPair(a, ax, ay, b, bx, by);
   const Rect ra = clippedPlace(target, a.width(), a.height(), ax, ay);
   const Rect rb = clippedPlace(target, b.width(), b.height(), bx, by);
   if (ra.empty() || rb.empty()) {

@@ -53,11 +53,12 @@ Rect clippedPlace(const PixelImage& target, int width, int height, int x, int y)
 // Returns the same rectangle as xorCopy.
 Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, int x, int y);
 
-// Two such copies, a at (ax, ay) and b at (bx, by). Sparse images go in one
-// sweep over the rows of both, so that each target row is fetched once (a
-// circle's erase and its redraw one step on); dense ones one after the other,
-// which measures faster for them. XOR is order-free, so the pixels equal the
-// two copies made one after the other. Returns the rectangles of a and of b.
+// Two such copies, a at (ax, ay) and b at (bx, by), in one sweep over the rows
+// of both, so that each target row is fetched once (a circle's erase and its
+// redraw one step on). Sparse images go over their runs; otherwise the two
+// images' rows are combined on the way (PixelImage::xorCopyPair). XOR is
+// order-free, so the pixels equal the two copies made one after the other.
+// Returns the rectangles of a and of b.
 std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, const RowSpans& sa,
                                    int ax, int ay, const PixelImage& b, const RowSpans& sb, int bx,
                                    int by);
