@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The saver on headless sway with two outputs, 1280x720 at scale 1 and
+# 1024x768 at scale 2: each output is covered, with circles in its device
+# pixels; keys, clicks and the ending signals end it and pointer motion does
+# not; the cursor is hidden; outputs added, disabled and switched off while it
+# runs; and the compositor going away.
+set -u
+TOVRIK=$1
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/wayland_lib.sh"
+wl_init "$TOVRIK" || exit 1
+wl_start_sway || exit 1
+for out in HEADLESS-1 HEADLESS-2; do
+  wl_start_pointer "$out" || exit 1
+done
+shots=$WL_WORK/shots
+APP=
+
+# covered OUTPUT...: within 10 s every output shows the saver: mostly black
+# (the compositor's own background is grey), with circles 21 device pixels
+# across, the size a circle of size 10 has at every scale.
+covered() {
+  local out i shot ok
+  for out in "$@"; do
+    ok=
+    : >"$shots/$out.txt"
+    for i in $(seq 10); do
+      shot=$shots/$out-$i.png
+      wl_shot "$out" "$shot" || { sleep 1; continue; }
+      if awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }'; then
+        wl_circles "$shot" >>"$shots/$out.txt"
+        [ "$(awk '$1 == 21 && $2 == 21' "$shots/$out.txt" | wc -l)" -ge 5 ] && { ok=1; break; }
+      fi
+      sleep 1
+    done
+    [ -n "$ok" ] || {
+      echo "  $out: not covered with circles of 21x21 (last picture: black share $(wl_black_share "$shot"), shapes $(sort "$shots/$out.txt" | uniq -c | sort -rn | head -n 3 | tr '\n' ';'))"
+      return 1
+    }
+  done
+}
+
+# ended_with STATUS: the saver ends within 10 s with that exit status.
+ended_with() {
+  # (a status by signal is ours to check, not for the shell to report)
+  wait_gone "$APP" 10 2>/dev/null || { echo "  still running"; wl_stop "$APP"; APP=; return 1; }
+  { wait "$APP"; } 2>/dev/null
+  local status=$?
+  wl_stop "$APP"
+  APP=
+  [ "$status" -eq "$1" ] || { echo "  status $status"; sed 's/^/  | /' "$WL_WORK/app.log" | tail -n 5; return 1; }
+}
+
+running() { kill -0 "$APP" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
+
+# cursor_shown OUTPUT: a screenshot of the output with the cursor drawn in
+# shows a light pixel (the cursor's outline; the first-run circles are dark red
+# and the compositor's background is dark grey).
+cursor_shown() {
+  local shot=$shots/cursor-$1.png
+  wl_as grim -c -o "$1" "$shot" 2>/dev/null || return 2
+  [ "$(convert "$shot" -colorspace gray -threshold 75% -format '%[fx:maxima]' info:)" != 0 ]
+}
+cursor_hidden() { ! cursor_shown "$@" || { echo "  a cursor shows on $1"; return 1; }; }
+
+# --- Starting and ending -----------------------------------------------------
+# Ending by a key (a virtual keyboard that exists before the key), by a click
+# after motion over both outputs, and by each ending signal; DISPLAY naming an
+# X server that is not there leaves the Wayland path in use.
+# The cursor check sees the compositor's cursor before the saver hides it.
+wl_pointer HEADLESS-1 "600 300 0"
+check "the cursor shows on the first output before the saver starts" cursor_shown HEADLESS-1
+cases=(
+  # environment   ending
+  "-              key"
+  "-              click"
+  "DISPLAY=:99    TERM"
+  "-              INT"
+  "-              HUP"
+)
+for row in "${cases[@]}"; do
+  read -r env ending <<<"$row"
+  [ "$env" = - ] && env=
+  wl_fresh_settings
+  wl_spawn APP "$WL_WORK/app.log" $env tovrik /s
+  check "${env:+$env: }each output shows circles of 21 device pixels over black" covered HEADLESS-1 HEADLESS-2
+  case $ending in
+    key)
+      wl_as wtype -s 800 x
+      check "a key ends the saver" ended_with 0
+      ;;
+    click)
+      wl_pointer HEADLESS-1 "600 300 0" "620 320 0" "640 340 0"
+      wl_pointer HEADLESS-2 "500 300 0" "520 320 0"
+      sleep 1
+      check "pointer motion over both outputs does not end the saver" running
+      check "no cursor shows on the second output" cursor_hidden HEADLESS-2
+      # Back to the first output; a virtual pointer moves only to a new place.
+      wl_pointer HEADLESS-1 "660 360 0"
+      sleep 0.5
+      check "no cursor shows on the first output" cursor_hidden HEADLESS-1
+      wl_pointer HEADLESS-1 "660 360 1" "660 360 0"
+      check "a click ends the saver" ended_with 0
+      ;;
+    *)
+      kill "-$ending" "$APP" 2>/dev/null
+      check "${env:+$env: }SIG$ending ends the saver" ended_with $((128 + $(kill -l "$ending")))
+      ;;
+  esac
+done
+
+# Forcing the toolkit's X11 platform keeps the saver off Wayland: with no X
+# server at DISPLAY it opens nothing there and fails.
+no_wayland_window() {
+  local i
+  for i in $(seq 20); do
+    wl_msg -t get_tree -r | jq -e '.. | objects | select(.app_id? == "tovrik")' >/dev/null &&
+      { echo "  a window of the saver showed on Wayland"; return 1; }
+    kill -0 "$APP" 2>/dev/null || break
+    sleep 0.1
+  done
+}
+wl_spawn APP "$WL_WORK/app.log" QT_QPA_PLATFORM=xcb DISPLAY=:99 tovrik /s
+check "QT_QPA_PLATFORM=xcb keeps the saver off Wayland" no_wayland_window
+check "QT_QPA_PLATFORM=xcb with no X server ends the saver with status 1" ended_with 1
+
+# --- Outputs changing while it runs -----------------------------------------
+wl_fresh_settings
+wl_spawn APP "$WL_WORK/app.log" tovrik /s
+check "the saver covers both outputs" covered HEADLESS-1 HEADLESS-2
+wl_msg create_output >/dev/null
+new=$(wl_outputs | grep -vx 'HEADLESS-[12]' | head -n 1)
+check "sway made a third output" test -n "$new"
+[ -n "$new" ] && check "the output added while running shows circles" covered "$new"
+wl_msg output HEADLESS-2 disable >/dev/null
+sleep 2
+check "the saver goes on after an output is disabled" running
+check "the remaining outputs still show circles" covered HEADLESS-1 ${new:+"$new"}
+
+# No output shows anything, so no frame callbacks come: resident memory stays
+# under 256 MB and grows by less than 16 MB over 10 s.
+for out in HEADLESS-1 $new; do wl_msg output "$out" dpms off >/dev/null; done
+sleep 2
+rss0=$(wl_rss_kb "$APP")
+sleep 10
+rss1=$(wl_rss_kb "$APP")
+echo "  resident memory with no output shown: ${rss0:-?} kB, 10 s later ${rss1:-?} kB"
+check "the saver runs with every output switched off or disabled" running
+check "its memory stays bounded while no frame callbacks come" \
+  test -n "$rss1" -a "${rss1:-0}" -lt 262144 -a $((${rss1:-0} - ${rss0:-0})) -lt 16384
+for out in HEADLESS-1 $new; do wl_msg output "$out" dpms on >/dev/null; done
+check "switched on again, the first output shows circles" covered HEADLESS-1
+
+# --- The compositor going away ------------------------------------------------
+for vnc in $WL_VNC_PIDS; do wl_stop "$vnc"; done
+kill -KILL "$SWAY"
+{ wait "$SWAY"; } 2>/dev/null
+one_line() {
+  [ "$(wc -l <"$WL_WORK/app.log")" -eq 1 ] || { echo "  it printed:"; sed 's/^/  | /' "$WL_WORK/app.log"; return 1; }
+}
+check "with sway killed the saver ends with status 1" ended_with 1
+check "and prints one line" one_line
+finish

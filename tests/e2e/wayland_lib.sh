@@ -1,0 +1,228 @@
+# Shared helpers of the Wayland end-to-end tests: an unprivileged user (sway
+# refuses root), a private runtime folder, a copy of the program that user can
+# run, headless compositors in process groups of their own, and screenshots.
+#
+# wl_init PROGRAM first; it sets the EXIT trap that stops every group started
+# through wl_spawn and removes the work folder.
+
+# The user the session runs as: ourselves, or, as root, a system user of the tests.
+wl_user() {
+  if [ "$(id -u)" -ne 0 ]; then
+    id -un
+    return
+  fi
+  local user=tovrik-e2e
+  id "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  echo "$user"
+}
+
+wl_init() { # wl_init PROGRAM
+  WL_USER=$(wl_user) || return 1
+  WL_WORK=$(mktemp -d)
+  WL_GROUPS=()
+  trap wl_cleanup EXIT
+  chmod 755 "$WL_WORK"
+  mkdir -p "$WL_WORK/bin" "$WL_WORK/run" "$WL_WORK/home/.config" "$WL_WORK/shots"
+  cp "$1" "$WL_WORK/bin/tovrik"
+  chmod 755 "$WL_WORK/bin" "$WL_WORK/bin/tovrik"
+  chmod 700 "$WL_WORK/run"
+  chown -R "$WL_USER:" "$WL_WORK/run" "$WL_WORK/home" "$WL_WORK/shots"
+  TOVRIK_WL="$WL_WORK/bin/tovrik"
+  WL_AS=()
+  if [ "$(id -u)" -eq 0 ]; then
+    WL_AS=(setpriv --reuid="$(id -u "$WL_USER")" --regid="$(id -g "$WL_USER")" --clear-groups)
+  fi
+  WAYLAND_DISPLAY= SWAYSOCK=
+}
+
+# wl_as [NAME=VALUE...] COMMAND...: runs a command as the session's user in a
+# clean environment that names the session (no DISPLAY unless given).
+wl_as() {
+  "${WL_AS[@]}" env -i HOME="$WL_WORK/home" PATH="$WL_WORK/bin:/usr/bin:/bin" \
+    XDG_RUNTIME_DIR="$WL_WORK/run" XDG_CONFIG_HOME="$WL_WORK/home/.config" LANG=C.UTF-8 \
+    ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@"
+}
+
+# wl_spawn VAR LOG COMMAND...: starts wl_as COMMAND in a process group of its
+# own, output to LOG; VAR gets its id, which is also the group's. The command
+# itself has that id (setsid, setpriv and env replace themselves), so `wait`
+# gives its status.
+wl_spawn() {
+  local var=$1 log=$2
+  shift 2
+  setsid "${WL_AS[@]}" env -i HOME="$WL_WORK/home" PATH="$WL_WORK/bin:/usr/bin:/bin" \
+    XDG_RUNTIME_DIR="$WL_WORK/run" XDG_CONFIG_HOME="$WL_WORK/home/.config" LANG=C.UTF-8 \
+    ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  WL_GROUPS+=("$pid")
+  printf -v "$var" '%s' "$pid"
+}
+
+# wl_stop PID: ends the process group PID and everything in it (SIGTERM, then
+# SIGKILL after 5 s), and reaps its leader.
+wl_stop() {
+  local pid=$1 i
+  [ -n "$pid" ] || return 0
+  kill -TERM -- "-$pid" 2>/dev/null
+  for i in $(seq 50); do
+    pgrep -g "$pid" >/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- "-$pid" 2>/dev/null
+  { wait "$pid"; } 2>/dev/null
+  local kept=() g
+  for g in "${WL_GROUPS[@]}"; do [ "$g" = "$pid" ] || kept+=("$g"); done
+  WL_GROUPS=("${kept[@]}")
+  return 0
+}
+
+wl_cleanup() {
+  local i
+  for ((i = ${#WL_GROUPS[@]} - 1; i >= 0; i--)); do wl_stop "${WL_GROUPS[i]}"; done
+  [ -n "${WL_WORK:-}" ] && rm -rf "$WL_WORK"
+  WL_WORK=
+}
+
+# wl_fresh_settings [INI]: an empty settings folder for the session's user, or
+# one holding the given settings file.
+wl_fresh_settings() {
+  rm -rf "$WL_WORK/home/.config/tovrik"
+  if [ -n "${1:-}" ]; then
+    mkdir -p "$WL_WORK/home/.config/tovrik"
+    cp "$1" "$WL_WORK/home/.config/tovrik/tovrik.ini"
+    chown -R "$WL_USER:" "$WL_WORK/home/.config/tovrik"
+  fi
+}
+
+# wl_start_sway [CONFIG LINES...]: headless sway with two outputs, 1280x720 at
+# scale 1 and 1024x768 at scale 2 to its right, no Xwayland, no input devices;
+# further lines go into its configuration. Exports WAYLAND_DISPLAY and SWAYSOCK.
+wl_start_sway() {
+  local config=$WL_WORK/sway.config
+  {
+    echo "xwayland disable"
+    echo "output HEADLESS-1 mode 1280x720 position 0 0 scale 1"
+    echo "output HEADLESS-2 mode 1024x768 position 1280 0 scale 2"
+    printf '%s\n' "$@"
+  } >"$config"
+  chmod 644 "$config"
+  WAYLAND_DISPLAY= SWAYSOCK=
+  rm -f "$WL_WORK/run"/wayland-* "$WL_WORK/run"/sway-ipc.*
+  wl_spawn SWAY "$WL_WORK/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 sway --config "$config"
+  local i sock display
+  for i in $(seq 100); do
+    sock=$(ls "$WL_WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1)
+    display=$(cd "$WL_WORK/run" && ls wayland-* 2>/dev/null | grep -v '\.lock$' | head -n 1)
+    if [ -n "$sock" ] && [ -n "$display" ]; then
+      export WAYLAND_DISPLAY=$display SWAYSOCK=$sock
+      wl_as swaymsg -t get_version >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$SWAY" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "  sway did not start:" >&2
+  sed 's/^/  /' "$WL_WORK/sway.log" | tail -n 20 >&2
+  return 1
+}
+
+wl_msg() { wl_as swaymsg "$@"; }
+
+# wl_outputs: the names of the active outputs, one a line.
+wl_outputs() {
+  wl_msg -t get_outputs -r | jq -r '.[] | select(.active) | .name'
+}
+
+# wl_shot OUTPUT FILE: a screenshot of one output in its device pixels.
+wl_shot() {
+  local tmp="$WL_WORK/shots/shot-$RANDOM$RANDOM.png"
+  wl_as grim -o "$1" "$tmp" 2>/dev/null && mv "$tmp" "$2"
+}
+
+# wl_rss_kb PID: resident memory of a process in kB.
+wl_rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$1/status" 2>/dev/null; }
+
+# A pointer for a seat that has none: wayvnc offers the compositor's virtual
+# pointer to a VNC client on a local socket, and wl_pointer sends it events.
+# wl_start_pointer OUTPUT: starts wayvnc on that output; WL_VNC_PIDS lists
+# the ones started.
+wl_start_pointer() {
+  local socket=$WL_WORK/run/vnc-$1.sock vnc i
+  wl_spawn vnc "$WL_WORK/wayvnc-$1.log" wayvnc --unix-socket --output="$1" "$socket"
+  WL_VNC_PIDS="${WL_VNC_PIDS:-} $vnc"
+  for i in $(seq 100); do
+    [ -S "$socket" ] && return 0
+    kill -0 "$vnc" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "  wayvnc did not start:" >&2
+  tail -n 5 "$WL_WORK/wayvnc-$1.log" >&2
+  return 1
+}
+
+# wl_pointer OUTPUT STEP...: each step "X Y BUTTONS" moves the pointer to X,Y
+# of the output (in its device pixels) with the buttons of the mask held (1 the
+# left one), a tenth of a second apart. Speaks just enough of the remote-framebuffer protocol: the
+# handshake without authentication and pointer events.
+wl_pointer() {
+  local socket=$WL_WORK/run/vnc-$1.sock
+  shift
+  /usr/bin/python3 - "$socket" "$@" <<'PY'
+import socket, struct, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[1])
+def read(n):
+    data = b""
+    while len(data) < n:
+        part = s.recv(n - len(data))
+        if not part:
+            sys.exit("the VNC server closed the connection")
+        data += part
+    return data
+read(12)
+s.sendall(b"RFB 003.008\n")
+types = read(read(1)[0])
+if 1 not in types:
+    sys.exit("the VNC server asks for authentication")
+s.sendall(b"\x01")
+if struct.unpack(">I", read(4))[0] != 0:
+    sys.exit("the VNC server refused the connection")
+s.sendall(b"\x01")
+read(20)
+read(struct.unpack(">I", read(4))[0])
+for step in sys.argv[2:]:
+    x, y, buttons = (int(v) for v in step.split())
+    s.sendall(struct.pack(">BBHH", 5, buttons, x, y))
+    time.sleep(0.1)
+s.close()
+PY
+}
+
+# wl_circles FILE: bounding boxes of the isolated lit shapes of a picture,
+# "W H X Y" each (two circles that overlap form one larger shape).
+wl_circles() {
+  convert "$1" -colorspace gray -threshold 0 \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '$NF ~ /(255|white)/ && split($2, g, /[x+]/) == 4 { print g[1], g[2], g[3], g[4] }'
+}
+
+# wl_black_share FILE: the share of exactly black pixels, 0 to 1.
+wl_black_share() {
+  convert "$1" -fill white +opaque black -colorspace gray -negate -format '%[fx:mean]' info:
+}
+
+# wl_dark_within OUTPUT SECONDS: some screenshot of the output taken within the
+# time is mostly black, as the saver shows it (sway's own background is grey).
+wl_dark_within() {
+  local shot=$WL_WORK/shots/dark-$1.png i
+  for i in $(seq "$2"); do
+    wl_shot "$1" "$shot" &&
+      awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }' && return 0
+    sleep 1
+  done
+  echo "  $1 is not dark"
+  return 1
+}
