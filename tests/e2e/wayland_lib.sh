@@ -66,13 +66,13 @@ wl_spawn() {
 wl_stop() {
   local pid=$1 i
   [ -n "$pid" ] || return 0
-  kill -TERM -- "-$pid" 2>/dev/null
+  kill -TERM -- "-$pid" 2>/dev/null || true
   for i in $(seq 50); do
     pgrep -g "$pid" >/dev/null || break
     sleep 0.1
   done
-  kill -KILL -- "-$pid" 2>/dev/null
-  { wait "$pid"; } 2>/dev/null
+  kill -KILL -- "-$pid" 2>/dev/null || true
+  { wait "$pid"; } 2>/dev/null || true
   local kept=() g
   for g in "${WL_GROUPS[@]}"; do [ "$g" = "$pid" ] || kept+=("$g"); done
   WL_GROUPS=("${kept[@]}")
@@ -82,7 +82,7 @@ wl_stop() {
 wl_cleanup() {
   local i
   for ((i = ${#WL_GROUPS[@]} - 1; i >= 0; i--)); do wl_stop "${WL_GROUPS[i]}"; done
-  [ -n "${WL_WORK:-}" ] && rm -rf "$WL_WORK"
+  if [ -n "${WL_WORK:-}" ]; then rm -rf "$WL_WORK"; fi
   WL_WORK=
 }
 
@@ -97,26 +97,32 @@ wl_fresh_settings() {
   fi
 }
 
-# wl_start_sway [CONFIG LINES...]: headless sway with two outputs, 1280x720 at
-# scale 1 and 1024x768 at scale 2 to its right, no Xwayland, no input devices;
-# further lines go into its configuration. Exports WAYLAND_DISPLAY and SWAYSOCK.
+# wl_start_sway [COUNT CONFIG LINES...]: headless sway with no Xwayland and no
+# input devices; by default two outputs, 1280x720 at scale 1 and 1024x768 at
+# scale 2 to its right, else COUNT outputs set up by the given lines. Exports
+# WAYLAND_DISPLAY and SWAYSOCK; SWAY is its process id.
 wl_start_sway() {
-  local config=$WL_WORK/sway.config
+  local config=$WL_WORK/sway.config count=2
+  local lines=("output HEADLESS-1 mode 1280x720 position 0 0 scale 1"
+    "output HEADLESS-2 mode 1024x768 position 1280 0 scale 2")
+  if [ "$#" -gt 0 ]; then
+    count=$1
+    shift
+    lines=("$@")
+  fi
   {
     echo "xwayland disable"
-    echo "output HEADLESS-1 mode 1280x720 position 0 0 scale 1"
-    echo "output HEADLESS-2 mode 1024x768 position 1280 0 scale 2"
-    printf '%s\n' "$@"
+    printf '%s\n' "${lines[@]}"
   } >"$config"
   chmod 644 "$config"
   WAYLAND_DISPLAY= SWAYSOCK=
   rm -f "$WL_WORK/run"/wayland-* "$WL_WORK/run"/sway-ipc.*
   wl_spawn SWAY "$WL_WORK/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
-    WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=2 sway --config "$config"
+    WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS="$count" sway --config "$config"
   local i sock display
   for i in $(seq 100); do
-    sock=$(ls "$WL_WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1)
-    display=$(cd "$WL_WORK/run" && ls wayland-* 2>/dev/null | grep -v '\.lock$' | head -n 1)
+    sock=$(ls "$WL_WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
+    display=$(cd "$WL_WORK/run" && ls wayland-* 2>/dev/null | grep -v '\.lock$' | head -n 1 || true)
     if [ -n "$sock" ] && [ -n "$display" ]; then
       export WAYLAND_DISPLAY=$display SWAYSOCK=$sock
       wl_as swaymsg -t get_version >/dev/null 2>&1 && return 0
