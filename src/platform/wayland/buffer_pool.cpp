@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rect_join.h"
+
 namespace tovrik {
 
 ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height) : width_(width), height_(height) {
@@ -40,7 +42,8 @@ void ShmBuffer::released(void* data, wl_buffer*) {
 }
 
 void ShmBuffer::update(const PixelImage& source, const Rect& from) {
-  for (const Rect& r : missed_.take()) {
+  // Joined first: a circle's places in the frames missed overlap.
+  for (const Rect& r : joined(missed_.take())) {
     // r is in this buffer; its pixels come from the same place of `from`.
     const int sx = from.x + r.x, sy = from.y + r.y;
     const int x0 = std::max(sx, 0), x1 = std::min(sx + r.w, source.width());
@@ -73,8 +76,12 @@ void BufferPool::missed(const std::vector<Rect>& rects) {
 }
 
 ShmBuffer* BufferPool::acquire() {
+  // Of the free buffers the one that missed least, usually the one shown last.
+  ShmBuffer* best = nullptr;
   for (auto& b : buffers_)
-    if (!b->busy()) return b.get();
+    if (!b->busy() && (!best || b->missed().rects().size() < best->missed().rects().size()))
+      best = b.get();
+  if (best) return best;
   if (buffers_.size() >= kMaxBuffers) return nullptr;
   auto b = std::make_unique<ShmBuffer>(shm_, width_, height_);
   if (!b->ok()) return nullptr;

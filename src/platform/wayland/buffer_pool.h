@@ -55,8 +55,9 @@ class BufferPool {
   void resize(int width, int height);
   // Every buffer misses these rectangles.
   void missed(const std::vector<Rect>& rects);
-  // A buffer the compositor does not hold, made when all are held and the pool
-  // is not full; none when there is none. A new buffer misses everything.
+  // A buffer the compositor does not hold (of those the one that missed
+  // least), made when all are held and the pool is not full; none when there
+  // is none. A new buffer misses everything.
   ShmBuffer* acquire();
 
  private:

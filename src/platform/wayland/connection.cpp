@@ -114,6 +114,10 @@ void WaylandConnection::roundtrip() {
   checkError();
 }
 
+void WaylandConnection::setWakeOnEvents(bool wake) {
+  if (notifier_ && notifier_->isEnabled() != wake) notifier_->setEnabled(wake);
+}
+
 void WaylandConnection::readEvents() {
   // Events queued by an earlier wait first, then whatever the socket holds; the
   // socket never blocks here.

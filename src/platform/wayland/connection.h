@@ -3,8 +3,9 @@
 // binds: compositor, shared memory, the shell, viewporter and fractional
 // scale where offered; seats and outputs are handed on as they come and go.
 // Events are read whenever the event pump runs (the connection's socket wakes
-// it). When the compositor goes away or reports a protocol error the program
-// ends at once with one line and status 1.
+// it), or, while the owner reads them itself once a frame, at that read only.
+// When the compositor goes away or reports a protocol error the program ends
+// at once with one line and status 1.
 
 #include <wayland-client.h>
 
@@ -54,6 +55,12 @@ class WaylandConnection {
   // the events that come meanwhile.
   void roundtrip();
 
+  // Reads and handles the events the socket holds, without waiting.
+  void readEvents();
+  // Whether events arriving wake the event pump; without, readEvents must be
+  // called regularly.
+  void setWakeOnEvents(bool wake);
+
   // Ends the program when the connection has failed.
   void checkError();
 
@@ -61,7 +68,6 @@ class WaylandConnection {
   static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version);
   static void globalRemove(void* data, wl_registry* registry, std::uint32_t name);
-  void readEvents();
 
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // Rectangles of one surface or buffer that changed since it was last shown,
 // kept to a bounded list: however long the compositor holds a buffer or
-// withholds its frame callbacks, the list never grows past a few dozen
-// rectangles and at worst becomes the one rectangle around them all.
+// withholds its frame callbacks, the list never grows past a fixed number of
+// rectangles (several frames of the most circles there can be) and at worst
+// becomes the one rectangle around them all.
 
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace tovrik {
 
 class DamageList {
  public:
-  static constexpr std::size_t kMaxRects = 32;
+  static constexpr std::size_t kMaxRects = 1024;
 
   // Adds r, clipped to the area given by setBounds (empty rectangles are dropped).
   void add(const Rect& r);

@@ -46,6 +46,8 @@ ScreenSize WaylandDesktop::open(const PixelImage& buffer) {
   if (size_.width <= 0 || size_.height <= 0) size_ = {640, 480};
   placePending_ = true;
   restartPending_ = false;
+  // Until the animation presents its first frame, events wake the program.
+  wl_->setWakeOnEvents(true);
   wl_->flush();
   return size_;
 }
@@ -71,6 +73,12 @@ void WaylandDesktop::place(const std::vector<OutputSurface*>& surfaces, const De
 }
 
 void WaylandDesktop::present(const std::vector<Rect>& rects) {
+  if (!buffer_) return;
+  // While frames come, the compositor's answers (frame callbacks, released
+  // buffers, input, a hang-up) are read here, once a frame, at the frame's own
+  // wake-up, instead of each waking the program in between.
+  wl_->setWakeOnEvents(false);
+  wl_->readEvents();
   if (!buffer_) return;
   if (placePending_) {
     placePending_ = false;
