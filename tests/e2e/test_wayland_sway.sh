@@ -15,6 +15,15 @@ for out in HEADLESS-1 HEADLESS-2; do
 done
 shots=$WL_WORK/shots
 APP=
+# The first-run settings with one fixed dark colour ("Темно-синий") instead of
+# a random one, so that a light cursor stands out from every circle.
+{
+  printf '[p]\nf=1\nl=0\ncolor=1\nc=Произвольное\nc1=0\nc2=0\nc3=1\n'
+  for kv in u11=20 u12=10 u13=1 u14=1 u15=10 u16=1 u17=1 u18=10 u19=10 u110=0 u111=0 \
+    u112=10 u113=1 u114=0 u116=10 u117=100 u118=20; do echo "$kv"; done
+} >"$WL_WORK/dark.ini"
+wl_shot HEADLESS-1 "$shots/empty.png"
+BACKGROUND=$(convert "$shots/empty.png" -format '%[pixel:p{0,0}]' info:)
 
 # covered OUTPUT...: within 10 s every output shows the saver: mostly black
 # (the compositor's own background is grey), with circles 21 device pixels
@@ -27,14 +36,15 @@ covered() {
     for i in $(seq 10); do
       shot=$shots/$out-$i.png
       wl_shot "$out" "$shot" || { sleep 1; continue; }
-      if awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }'; then
+      if awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }' &&
+        ! wl_has_colour "$shot" "$BACKGROUND"; then
         wl_circles "$shot" >>"$shots/$out.txt"
         [ "$(awk '$1 == 21 && $2 == 21' "$shots/$out.txt" | wc -l)" -ge 5 ] && { ok=1; break; }
       fi
       sleep 1
     done
     [ -n "$ok" ] || {
-      echo "  $out: not covered with circles of 21x21 (last picture: black share $(wl_black_share "$shot"), shapes $(sort "$shots/$out.txt" | uniq -c | sort -rn | head -n 3 | tr '\n' ';'))"
+      echo "  $out: not covered with circles of 21x21 (last picture: black share $(wl_black_share "$shot"), background $(wl_has_colour "$shot" "$BACKGROUND" && echo shows || echo hidden), shapes $(sort "$shots/$out.txt" | uniq -c | sort -rn | head -n 3 | tr '\n' ';'))"
       return 1
     }
   done
@@ -54,8 +64,8 @@ ended_with() {
 running() { kill -0 "$APP" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
 
 # cursor_shown OUTPUT: a screenshot of the output with the cursor drawn in
-# shows a light pixel (the cursor's outline; the first-run circles are dark red
-# and the compositor's background is dark grey).
+# shows a light pixel (the cursor's outline; the circles are dark blue and the
+# compositor's background is dark grey).
 cursor_shown() {
   local shot=$shots/cursor-$1.png
   wl_as grim -c -o "$1" "$shot" 2>/dev/null || return 2
@@ -81,7 +91,7 @@ cases=(
 for row in "${cases[@]}"; do
   read -r env ending <<<"$row"
   [ "$env" = - ] && env=
-  wl_fresh_settings
+  wl_fresh_settings "$WL_WORK/dark.ini"
   wl_spawn APP "$WL_WORK/app.log" $env tovrik /s
   check "${env:+$env: }each output shows circles of 21 device pixels over black" covered HEADLESS-1 HEADLESS-2
   case $ending in
@@ -125,39 +135,60 @@ check "QT_QPA_PLATFORM=xcb keeps the saver off Wayland" no_wayland_window
 check "QT_QPA_PLATFORM=xcb with no X server ends the saver with status 1" ended_with 1
 
 # --- Outputs changing while it runs -----------------------------------------
-wl_fresh_settings
+wl_fresh_settings "$WL_WORK/dark.ini"
 wl_spawn APP "$WL_WORK/app.log" tovrik /s
 check "the saver covers both outputs" covered HEADLESS-1 HEADLESS-2
 wl_msg create_output >/dev/null
 new=$(wl_outputs | grep -vx 'HEADLESS-[12]' | head -n 1)
 check "sway made a third output" test -n "$new"
 [ -n "$new" ] && check "the output added while running shows circles" covered "$new"
+# This sway cannot switch a headless output off ("Failed to commit output"),
+# and then the output simply stays; the saver must not mind the request.
 wl_msg output HEADLESS-2 disable >/dev/null
-sleep 2
-check "the saver goes on after an output is disabled" running
-check "the remaining outputs still show circles" covered HEADLESS-1 ${new:+"$new"}
+sleep 1
+check "the saver goes on after an output is asked to be disabled" running
+check "the outputs still show circles" covered HEADLESS-1 HEADLESS-2
+kill -TERM "$APP"
+check "SIGTERM ends the saver on three outputs" ended_with 143
 
-# No output shows anything, so no frame callbacks come: resident memory stays
-# under 256 MB and grows by less than 16 MB over 10 s.
-for out in HEADLESS-1 $new; do wl_msg output "$out" dpms off >/dev/null; done
+# A nested sway, whose outputs WL-1 and WL-2 are windows of the outer one:
+# closing a window removes its output for real, and hiding both windows behind
+# another workspace of the outer sway leaves the nested one, and so the saver,
+# without frame callbacks.
+saver_views() { # the outputs that show a surface of the saver, one a line
+  wl_msg -t get_tree -r |
+    jq -r '.nodes[] | select(.name != "__i3") | select(any(.. | objects; .pid? == '"$APP"')) | .name'
+}
+check "sway runs nested in the session with two outputs" wl_start_nested_sway 2
+wl_spawn APP "$WL_WORK/app.log" tovrik /s
+check "the saver covers both nested outputs" covered WL-1 WL-2
+wl_outer swaymsg '[title="wlroots - WL-2"] kill' >/dev/null
+sleep 1
+check "the nested sway lost an output" test "$(wl_outputs)" = WL-1
+check "the saver goes on after its output is removed" running
+check "its surface there is gone" test "$(saver_views)" = WL-1
+check "the remaining output, now larger, shows circles" covered WL-1
+
+# Memory while no frame callbacks come: under 256 MB, and less than 16 MB more
+# after 10 s.
+wl_outer swaymsg workspace hidden >/dev/null
 sleep 2
 rss0=$(wl_rss_kb "$APP")
 sleep 10
 rss1=$(wl_rss_kb "$APP")
-echo "  resident memory with no output shown: ${rss0:-?} kB, 10 s later ${rss1:-?} kB"
-check "the saver runs with every output switched off or disabled" running
+echo "  resident memory while hidden: ${rss0:-?} kB, 10 s later ${rss1:-?} kB"
+check "the saver runs while it is hidden" running
 check "its memory stays bounded while no frame callbacks come" \
   test -n "$rss1" -a "${rss1:-0}" -lt 262144 -a $((${rss1:-0} - ${rss0:-0})) -lt 16384
-for out in HEADLESS-1 $new; do wl_msg output "$out" dpms on >/dev/null; done
-check "switched on again, the first output shows circles" covered HEADLESS-1
+wl_outer swaymsg workspace 1 >/dev/null
+check "shown again, the output shows circles" covered WL-1
 
 # --- The compositor going away ------------------------------------------------
-for vnc in $WL_VNC_PIDS; do wl_stop "$vnc"; done
-kill -KILL "$SWAY"
-{ wait "$SWAY"; } 2>/dev/null
+kill -KILL "$NESTED"
+{ wait "$NESTED"; } 2>/dev/null
 one_line() {
   [ "$(wc -l <"$WL_WORK/app.log")" -eq 1 ] || { echo "  it printed:"; sed 's/^/  | /' "$WL_WORK/app.log"; return 1; }
 }
-check "with sway killed the saver ends with status 1" ended_with 1
+check "with its sway killed the saver ends with status 1" ended_with 1
 check "and prints one line" one_line
 finish

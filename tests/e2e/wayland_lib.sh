@@ -56,9 +56,9 @@ wl_spawn() {
     XDG_RUNTIME_DIR="$WL_WORK/run" XDG_CONFIG_HOME="$WL_WORK/home/.config" LANG=C.UTF-8 \
     ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
     ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@" >"$log" 2>&1 </dev/null &
-  local pid=$!
-  WL_GROUPS+=("$pid")
-  printf -v "$var" '%s' "$pid"
+  local spawned=$!
+  WL_GROUPS+=("$spawned")
+  printf -v "$var" '%s' "$spawned"
 }
 
 # wl_stop PID: ends the process group PID and everything in it (SIGTERM, then
@@ -102,7 +102,7 @@ wl_fresh_settings() {
 # scale 2 to its right, else COUNT outputs set up by the given lines. Exports
 # WAYLAND_DISPLAY and SWAYSOCK; SWAY is its process id.
 wl_start_sway() {
-  local config=$WL_WORK/sway.config count=2
+  local count=2
   local lines=("output HEADLESS-1 mode 1280x720 position 0 0 scale 1"
     "output HEADLESS-2 mode 1024x768 position 1280 0 scale 2")
   if [ "$#" -gt 0 ]; then
@@ -110,28 +110,52 @@ wl_start_sway() {
     shift
     lines=("$@")
   fi
+  WAYLAND_DISPLAY= SWAYSOCK=
+  wl_sway SWAY sway "${lines[@]}" -- WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="$count"
+}
+
+# wl_start_nested_sway COUNT: sway inside the current session, its COUNT
+# outputs (WL-1, ...) being windows there; closing such a window removes that
+# output. Keeps the outer session in WL_OUTER_DISPLAY and WL_OUTER_SOCK, then
+# exports the nested one's; NESTED is its process id.
+wl_start_nested_sway() {
+  WL_OUTER_DISPLAY=$WAYLAND_DISPLAY WL_OUTER_SOCK=$SWAYSOCK
+  wl_sway NESTED nested -- WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1"
+}
+
+# wl_outer COMMAND...: runs a command in the outer session.
+wl_outer() { WAYLAND_DISPLAY=$WL_OUTER_DISPLAY SWAYSOCK=$WL_OUTER_SOCK wl_as "$@"; }
+
+# wl_sway VAR NAME [CONFIG LINES...] -- [NAME=VALUE...]: starts sway with
+# those lines and that environment and waits until it answers.
+wl_sway() {
+  local var=$1 name=$2 config=$WL_WORK/$2.config lines=() started
+  shift 2
+  while [ "$#" -gt 0 ] && [ "$1" != -- ]; do lines+=("$1"); shift; done
+  shift
   {
     echo "xwayland disable"
     printf '%s\n' "${lines[@]}"
   } >"$config"
   chmod 644 "$config"
-  WAYLAND_DISPLAY= SWAYSOCK=
-  rm -f "$WL_WORK/run"/wayland-* "$WL_WORK/run"/sway-ipc.*
-  wl_spawn SWAY "$WL_WORK/sway.log" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
-    WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS="$count" sway --config "$config"
-  local i sock display
+  local before
+  before=$(cd "$WL_WORK/run" && ls -d wayland-* 2>/dev/null | grep -v '\.lock$' || true)
+  wl_spawn started "$WL_WORK/$name.log" "$@" WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway --config "$config"
+  printf -v "$var" '%s' "$started"
+  local i display sock=$WL_WORK/run/sway-ipc.$(id -u "$WL_USER").$started.sock
   for i in $(seq 100); do
-    sock=$(ls "$WL_WORK/run"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
-    display=$(cd "$WL_WORK/run" && ls wayland-* 2>/dev/null | grep -v '\.lock$' | head -n 1 || true)
-    if [ -n "$sock" ] && [ -n "$display" ]; then
+    display=$(cd "$WL_WORK/run" && ls -d wayland-* 2>/dev/null | grep -v '\.lock$' |
+      grep -vxF "${before:-none}" | head -n 1 || true)
+    if [ -S "$sock" ] && [ -n "$display" ]; then
       export WAYLAND_DISPLAY=$display SWAYSOCK=$sock
       wl_as swaymsg -t get_version >/dev/null 2>&1 && return 0
     fi
-    kill -0 "$SWAY" 2>/dev/null || break
+    kill -0 "$started" 2>/dev/null || break
     sleep 0.1
   done
   echo "  sway did not start:" >&2
-  sed 's/^/  /' "$WL_WORK/sway.log" | tail -n 20 >&2
+  sed 's/^/  /' "$WL_WORK/$name.log" | tail -n 20 >&2
   return 1
 }
 
@@ -231,4 +255,10 @@ wl_dark_within() {
   done
   echo "  $1 is not dark"
   return 1
+}
+
+# wl_has_colour FILE COLOUR: some pixel of the picture has exactly that colour.
+wl_has_colour() {
+  [ "$(convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:maxima]' info:)" != 0 ]
 }
