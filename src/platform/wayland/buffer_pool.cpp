@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/program_end.h"
 #include "platform/rect_join.h"
 
 namespace tovrik {
@@ -84,7 +85,7 @@ ShmBuffer* BufferPool::acquire() {
   if (best) return best;
   if (buffers_.size() >= kMaxBuffers) return nullptr;
   auto b = std::make_unique<ShmBuffer>(shm_, width_, height_);
-  if (!b->ok()) return nullptr;
+  if (!b->ok()) endProgramWithError("no memory could be shared with the Wayland compositor");
   buffers_.push_back(std::move(b));
   return buffers_.back().get();
 }

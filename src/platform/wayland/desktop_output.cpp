@@ -29,8 +29,7 @@ WaylandDesktop::~WaylandDesktop() {
 }
 
 ScreenSize WaylandDesktop::open(const PixelImage& buffer) {
-  buffer_ = &buffer;
-  if (surfaces_.empty()) {
+  if (!buffer_) {
     // The outputs' descriptions, then the sizes of their surfaces.
     wl_->roundtrip();
     for (int n = 0; n < 4 && std::any_of(surfaces_.begin(), surfaces_.end(),
@@ -38,6 +37,8 @@ ScreenSize WaylandDesktop::open(const PixelImage& buffer) {
          ++n)
       wl_->roundtrip();
   }
+  // From here on, changes of the outputs lay the desktop out again.
+  buffer_ = &buffer;
   shown_ = sized();
   const DesktopLayout l = layout(shown_);
   places_ = l.places;
@@ -79,7 +80,6 @@ void WaylandDesktop::present(const std::vector<Rect>& rects) {
   // wake-up, instead of each waking the program in between.
   wl_->setWakeOnEvents(false);
   wl_->readEvents();
-  if (!buffer_) return;
   if (placePending_) {
     placePending_ = false;
     place(shown_, DesktopLayout{size_, places_});

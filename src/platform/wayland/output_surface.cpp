@@ -142,7 +142,7 @@ void OutputSurface::changed(const std::vector<Rect>& rects) {
 }
 
 void OutputSurface::commit() {
-  if (!source_ || frame_ || damage_.empty()) return;
+  if (!source_ || frame_ || damage_.empty() || place_.empty()) return;
   ShmBuffer* buffer = pool_.acquire();
   if (!buffer) return;
   buffer->update(*source_, place_);

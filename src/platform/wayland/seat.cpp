@@ -26,9 +26,12 @@ struct SeatListeners {
 
   static void pointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface*,
                            wl_fixed_t, wl_fixed_t) {
+    seat(data)->enterSerial_ = serial;
     if (seat(data)->cursorHidden_) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
   }
-  static void pointerLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {}
+  static void pointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+    seat(data)->enterSerial_ = 0;
+  }
   static void motion(void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {}
   static void button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t,
                      std::uint32_t state) {
@@ -107,12 +110,20 @@ WaylandSeat::~WaylandSeat() {
     wl_seat_destroy(seat_);
 }
 
+void WaylandSeat::setCursorHidden(bool hidden) {
+  if (hidden && !cursorHidden_ && pointer_ && enterSerial_)
+    wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
+  cursorHidden_ = hidden;
+}
+
 void WaylandSeat::releaseDevices(std::uint32_t keep) {
   const bool canRelease = wl_seat_get_version(seat_) >= 3;
   if (!(keep & WL_SEAT_CAPABILITY_KEYBOARD))
     release(keyboard_, wl_keyboard_release, wl_keyboard_destroy, canRelease);
-  if (!(keep & WL_SEAT_CAPABILITY_POINTER))
+  if (!(keep & WL_SEAT_CAPABILITY_POINTER)) {
     release(pointer_, wl_pointer_release, wl_pointer_destroy, canRelease);
+    enterSerial_ = 0;
+  }
   if (!(keep & WL_SEAT_CAPABILITY_TOUCH))
     release(touch_, wl_touch_release, wl_touch_destroy, canRelease);
 }

@@ -19,8 +19,9 @@ class WaylandSeat {
   WaylandSeat& operator=(const WaylandSeat&) = delete;
 
   std::uint32_t name() const { return name_; }
-  // Takes effect at the pointer's next entering a surface.
-  void setCursorHidden(bool hidden) { cursorHidden_ = hidden; }
+  // Hides the cursor at once where the pointer is over a surface of ours, and
+  // whenever it enters one; showing takes effect when it next enters one.
+  void setCursorHidden(bool hidden);
 
  private:
   static void capabilities(void* data, wl_seat*, std::uint32_t caps);
@@ -37,6 +38,7 @@ class WaylandSeat {
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   wl_touch* touch_ = nullptr;
+  std::uint32_t enterSerial_ = 0;  // of the pointer's entering, while it is over our surface
   bool cursorHidden_ = false;
 };
 
