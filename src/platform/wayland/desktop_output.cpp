@@ -84,9 +84,13 @@ void WaylandDesktop::present(const std::vector<Rect>& rects) {
     placePending_ = false;
     place(shown_, DesktopLayout{size_, places_});
   }
-  for (OutputSurface* s : shown_) {
-    s->changed(rects);
-    s->commit();
+  // Once the desktop has another size, nothing more goes out at the old one:
+  // a surface's buffer may no longer fit the size the compositor gave it.
+  if (!restartPending_) {
+    for (OutputSurface* s : shown_) {
+      s->changed(rects);
+      s->commit();
+    }
   }
   wl_->flush();
 }

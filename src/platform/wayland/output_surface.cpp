@@ -155,9 +155,10 @@ void OutputSurface::commit() {
 }
 
 void OutputSurface::frameDone() {
+  // The next commit comes with the next frame, which brings its changes along:
+  // committing here could send a buffer updated only in part.
   wl_callback_destroy(frame_);
   frame_ = nullptr;
-  commit();
 }
 
 }  // namespace tovrik

@@ -1,10 +1,10 @@
 #pragma once
 // The saver's full-screen surface on one output. It shows the output's part
 // of the animation's buffer, in the output's device pixels, and commits only
-// what changed: while the compositor has not asked for the next frame (its
-// frame callback) or holds every buffer, changes gather in bounded lists and
-// go out together at the next chance, so an output that is hidden or locked
-// costs neither memory nor commits.
+// what changed, with a frame: while the compositor has not asked for the next
+// frame (its frame callback) or holds every buffer, changes gather in bounded
+// lists and go out together with the next frame after that, so an output that
+// is hidden or locked costs neither memory nor commits.
 
 #include <wayland-client.h>
 
