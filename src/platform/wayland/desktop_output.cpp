@@ -29,14 +29,15 @@ WaylandDesktop::~WaylandDesktop() {
 }
 
 ScreenSize WaylandDesktop::open(const PixelImage& buffer) {
-  if (!buffer_) {
-    // The outputs' descriptions, then the sizes of their surfaces.
+  // The outputs' descriptions at first, then the sizes of the surfaces not yet
+  // sized; meanwhile changes of the outputs lay nothing out.
+  const bool first = !buffer_;
+  buffer_ = nullptr;
+  if (first) wl_->roundtrip();
+  for (int n = 0; n < 4 && std::any_of(surfaces_.begin(), surfaces_.end(),
+                                       [](const auto& s) { return !s->configured(); });
+       ++n)
     wl_->roundtrip();
-    for (int n = 0; n < 4 && std::any_of(surfaces_.begin(), surfaces_.end(),
-                                         [](const auto& s) { return !s->configured(); });
-         ++n)
-      wl_->roundtrip();
-  }
   // From here on, changes of the outputs lay the desktop out again.
   buffer_ = &buffer;
   shown_ = sized();
@@ -106,10 +107,14 @@ void WaylandDesktop::outputChanged(WaylandOutput& output) {
       if (s->configured()) relayout();
       return;
     }
-  surfaces_.push_back(std::make_unique<OutputSurface>(
-      *wl_, output,
-      OutputSurfaceHandlers{.reshaped = [this] { relayout(); }, .closed = [this] { input(); }}));
+  surfaces_.push_back(surfaceOn(output));
   wl_->flush();
+}
+
+std::unique_ptr<OutputSurface> WaylandDesktop::surfaceOn(const WaylandOutput& output) {
+  return std::make_unique<OutputSurface>(
+      *wl_, output,
+      OutputSurfaceHandlers{.reshaped = [this] { relayout(); }, .closed = [this] { input(); }});
 }
 
 void WaylandDesktop::removed(std::uint32_t name) {
@@ -121,11 +126,14 @@ void WaylandDesktop::removed(std::uint32_t name) {
   if (output == outputs_.end()) return;
   auto surface = std::find_if(surfaces_.begin(), surfaces_.end(),
                               [&](const auto& s) { return &s->output() == output->get(); });
-  if (surface != surfaces_.end()) {
-    shown_.erase(std::remove(shown_.begin(), shown_.end(), surface->get()), shown_.end());
-    surfaces_.erase(surface);
-  }
+  if (surface != surfaces_.end()) surfaces_.erase(surface);
   outputs_.erase(output);
+  // The compositor may now show something else on the outputs that remain,
+  // such as what was on the removed one; a new full-screen surface shows on
+  // top of whatever its output shows.
+  for (auto& s : surfaces_) s = surfaceOn(s->output());
+  shown_.clear();
+  places_.clear();
   relayout();
   wl_->flush();
 }

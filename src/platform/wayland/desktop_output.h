@@ -3,7 +3,9 @@
 // of them together showing one animation over the desktop in device pixels
 // (see desktop_layout.h), each output its own part. Outputs may come and go
 // while it runs: a new one is covered as soon as the compositor has sized its
-// surface, and when the desktop's size changes the animation starts afresh.
+// surface, and when the desktop's size changes the animation starts afresh;
+// when one goes, the surfaces of the others are made anew, so that they show
+// on top of whatever the compositor shows there now.
 
 #include <memory>
 #include <vector>
@@ -30,6 +32,7 @@ class WaylandDesktop final : public SurfaceOutput {
 
  private:
   void outputChanged(WaylandOutput& output);
+  std::unique_ptr<OutputSurface> surfaceOn(const WaylandOutput& output);
   void removed(std::uint32_t name);
   // The layout of the surfaces the compositor has sized, in their order.
   std::vector<OutputSurface*> sized() const;
