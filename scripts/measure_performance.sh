@@ -28,7 +28,9 @@
 # Usage: measure_performance.sh [path/to/tovrik]   (default: build/tovrik)
 # Environment: MEASURE_SECONDS (CPU window, default 10), FRAME_SECONDS (frame
 # count window, default 5), MEASURE_SETTINGS (a settings file measured as a
-# further set, "custom"), MEASURE_SETS (the sets to run, default
+# further set, "custom"), MEASURE_SWAY_ARGS (options for sway, such as
+# "-D noscanout", which makes it composite a full-screen buffer instead of
+# showing it as it is), MEASURE_SETS (the sets to run, default
 # "first-run heaviest preview-first-run preview-heaviest wayland-first-run
 # wayland-heaviest"; the Wayland sets are left out when sway is missing).
 # Needs Xvfb and the helpers built next to the program; sway for Wayland.
@@ -170,7 +172,7 @@ start_wayland() {
   wl_init "$program"
   trap cleanup EXIT
   wayland=1
-  wl_start_sway 1 "output HEADLESS-1 mode 1280x720@120Hz position 0 0 scale 1" >&2
+  WL_SWAY_ARGS=${MEASURE_SWAY_ARGS:-} wl_start_sway 1 "output HEADLESS-1 mode 1280x720@120Hz position 0 0 scale 1" >&2
   export -n WAYLAND_DISPLAY SWAYSOCK # for the session's commands only
   start_xvfb 1280x720x24 x720
   xpid720=$(cat "$work/x720.pid")
@@ -228,7 +230,7 @@ printf '%s\n' "${results[@]}" | awk -v seconds="$seconds" -v fs="$frame_seconds"
   }'
 if ((${#comparisons[@]})); then
   echo
-  echo "Wayland (headless sway, pixman, 1280x720 at 120 Hz) against X11 (Xvfb 1280x720x24):"
+  echo "Wayland (headless sway${MEASURE_SWAY_ARGS:+ $MEASURE_SWAY_ARGS}, pixman, 1280x720 at 120 Hz) against X11 (Xvfb 1280x720x24):"
   printf '%s\n' "${comparisons[@]}" | awk -v fs="$frame_seconds" '
     {
       x = $2 + $3; w = $5 + $6

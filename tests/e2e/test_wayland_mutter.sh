@@ -22,7 +22,8 @@ up() {
   sed 's/^/  | /' "$WL_WORK/mutter.log" | tail -n 10
   return 1
 }
-check "mutter runs headless with two virtual monitors" up || { finish; exit; }
+check "mutter runs headless with two virtual monitors" up
+[ "$FAILURES" -eq 0 ] || { finish; exit 1; }
 export WAYLAND_DISPLAY=tovrik-test
 log=$WL_WORK/saver.log
 wl_spawn APP "$log" WAYLAND_DEBUG=1 tovrik /s

@@ -15,13 +15,6 @@ for out in HEADLESS-1 HEADLESS-2; do
 done
 shots=$WL_WORK/shots
 APP=
-# The first-run settings with one fixed dark colour ("Темно-синий") instead of
-# a random one, so that a light cursor stands out from every circle.
-{
-  printf '[p]\nf=1\nl=0\ncolor=1\nc=Произвольное\nc1=0\nc2=0\nc3=1\n'
-  for kv in u11=20 u12=10 u13=1 u14=1 u15=10 u16=1 u17=1 u18=10 u19=10 u110=0 u111=0 \
-    u112=10 u113=1 u114=0 u116=10 u117=100 u118=20; do echo "$kv"; done
-} >"$WL_WORK/dark.ini"
 wl_shot HEADLESS-1 "$shots/empty.png"
 BACKGROUND=$(convert "$shots/empty.png" -format '%[pixel:p{0,0}]' info:)
 
@@ -63,15 +56,28 @@ ended_with() {
 
 running() { kill -0 "$APP" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
 
-# cursor_shown OUTPUT: a screenshot of the output with the cursor drawn in
-# shows a light pixel (the cursor's outline; the circles are dark blue and the
-# compositor's background is dark grey).
+# cursor_shown OUTPUT X Y: with the pointer on the output, moving it there to
+# X,Y changes the output's picture. The saver is held still meanwhile, so that
+# only the cursor can change it (this compositor draws its cursor into what
+# screenshots show).
 cursor_shown() {
-  local shot=$shots/cursor-$1.png
-  wl_as grim -c -o "$1" "$shot" 2>/dev/null || return 2
-  [ "$(convert "$shot" -colorspace gray -threshold 75% -format '%[fx:maxima]' info:)" != 0 ]
+  local before=$shots/cursor-$1-a.png after=$shots/cursor-$1-b.png differ status
+  # (held, its last commit still reaches the screen at the next refresh)
+  [ -z "$APP" ] || { kill -STOP "$APP" && sleep 0.3; }
+  wl_shot "$1" "$before" && wl_pointer "$1" "$2 $3 0" && sleep 0.3 && wl_shot "$1" "$after"
+  status=$?
+  [ -z "$APP" ] || kill -CONT "$APP"
+  [ "$status" -eq 0 ] || return 2
+  differ=$(compare -metric AE "$before" "$after" null: 2>&1)
+  [ "${differ%% *}" != 0 ]
 }
-cursor_hidden() { ! cursor_shown "$@" || { echo "  a cursor shows on $1"; return 1; }; }
+cursor_hidden() {
+  ! cursor_shown "$@" || {
+    echo "  the picture of $1 changed at $(convert "$shots/cursor-$1-a.png" "$shots/cursor-$1-b.png" \
+      -compose difference -composite -threshold 0 -format '%@' info:)"
+    return 1
+  }
+}
 
 # --- Starting and ending -----------------------------------------------------
 # Ending by a key (a virtual keyboard that exists before the key), by a click
@@ -79,7 +85,7 @@ cursor_hidden() { ! cursor_shown "$@" || { echo "  a cursor shows on $1"; return
 # X server that is not there leaves the Wayland path in use.
 # The cursor check sees the compositor's cursor before the saver hides it.
 wl_pointer HEADLESS-1 "600 300 0"
-check "the cursor shows on the first output before the saver starts" cursor_shown HEADLESS-1
+check "the cursor shows on the first output before the saver starts" cursor_shown HEADLESS-1 640 340
 cases=(
   # environment   ending
   "-              key"
@@ -91,7 +97,7 @@ cases=(
 for row in "${cases[@]}"; do
   read -r env ending <<<"$row"
   [ "$env" = - ] && env=
-  wl_fresh_settings "$WL_WORK/dark.ini"
+  wl_fresh_settings
   wl_spawn APP "$WL_WORK/app.log" $env tovrik /s
   check "${env:+$env: }each output shows circles of 21 device pixels over black" covered HEADLESS-1 HEADLESS-2
   case $ending in
@@ -104,12 +110,12 @@ for row in "${cases[@]}"; do
       wl_pointer HEADLESS-2 "500 300 0" "520 320 0"
       sleep 1
       check "pointer motion over both outputs does not end the saver" running
-      check "no cursor shows on the second output" cursor_hidden HEADLESS-2
+      check "no cursor shows on the second output" cursor_hidden HEADLESS-2 540 340
       # Back to the first output; a virtual pointer moves only to a new place.
       wl_pointer HEADLESS-1 "660 360 0"
       sleep 0.5
-      check "no cursor shows on the first output" cursor_hidden HEADLESS-1
-      wl_pointer HEADLESS-1 "660 360 1" "660 360 0"
+      check "no cursor shows on the first output" cursor_hidden HEADLESS-1 680 380
+      wl_pointer HEADLESS-1 "680 380 1" "680 380 0"
       check "a click ends the saver" ended_with 0
       ;;
     *)
@@ -135,7 +141,7 @@ check "QT_QPA_PLATFORM=xcb keeps the saver off Wayland" no_wayland_window
 check "QT_QPA_PLATFORM=xcb with no X server ends the saver with status 1" ended_with 1
 
 # --- Outputs changing while it runs -----------------------------------------
-wl_fresh_settings "$WL_WORK/dark.ini"
+wl_fresh_settings
 wl_spawn APP "$WL_WORK/app.log" tovrik /s
 check "the saver covers both outputs" covered HEADLESS-1 HEADLESS-2
 wl_msg create_output >/dev/null
@@ -160,6 +166,7 @@ saver_views() { # the outputs that show a surface of the saver, one a line
     jq -r '.nodes[] | select(.name != "__i3") | select(any(.. | objects; .pid? == '"$APP"')) | .name'
 }
 check "sway runs nested in the session with two outputs" wl_start_nested_sway 2
+[ -n "${WL_OUTER_DISPLAY:-}" ] && [ "$WAYLAND_DISPLAY" != "$WL_OUTER_DISPLAY" ] || { finish; exit 1; }
 wl_spawn APP "$WL_WORK/app.log" tovrik /s
 check "the saver covers both nested outputs" covered WL-1 WL-2
 wl_outer swaymsg '[title="wlroots - WL-2"] kill' >/dev/null
@@ -167,6 +174,9 @@ sleep 1
 check "the nested sway lost an output" test "$(wl_outputs)" = WL-1
 check "the saver goes on after its output is removed" running
 check "its surface there is gone" test "$(saver_views)" = WL-1
+# (sway moves the removed output's workspace over, and may show that one)
+hidden_views() { wl_msg -t get_tree -r | jq '[.. | objects | select(.pid? == '"$APP"' and .visible == false)] | length'; }
+check "its remaining surface is the one the output shows" test "$(hidden_views)" = 0
 check "the remaining output, now larger, shows circles" covered WL-1
 
 # Memory while no frame callbacks come: under 256 MB, and less than 16 MB more

@@ -28,7 +28,6 @@ wl_init() { # wl_init PROGRAM
   chmod 755 "$WL_WORK/bin" "$WL_WORK/bin/tovrik"
   chmod 700 "$WL_WORK/run"
   chown -R "$WL_USER:" "$WL_WORK/run" "$WL_WORK/home" "$WL_WORK/shots"
-  TOVRIK_WL="$WL_WORK/bin/tovrik"
   WL_AS=()
   if [ "$(id -u)" -eq 0 ]; then
     WL_AS=(setpriv --reuid="$(id -u "$WL_USER")" --regid="$(id -g "$WL_USER")" --clear-groups)
@@ -36,13 +35,20 @@ wl_init() { # wl_init PROGRAM
   WAYLAND_DISPLAY= SWAYSOCK=
 }
 
-# wl_as [NAME=VALUE...] COMMAND...: runs a command as the session's user in a
-# clean environment that names the session (no DISPLAY unless given).
+# wl_session_env: WL_ENV becomes the clean environment of the session's
+# commands: its folders and sockets, and no DISPLAY unless a command sets one.
+wl_session_env() {
+  WL_ENV=(HOME="$WL_WORK/home" PATH="$WL_WORK/bin:/usr/bin:/bin" XDG_RUNTIME_DIR="$WL_WORK/run"
+    XDG_CONFIG_HOME="$WL_WORK/home/.config" LANG=C.UTF-8)
+  [ -z "${WAYLAND_DISPLAY:-}" ] || WL_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
+  [ -z "${SWAYSOCK:-}" ] || WL_ENV+=(SWAYSOCK="$SWAYSOCK")
+  [ -z "${ASAN_OPTIONS:-}" ] || WL_ENV+=(ASAN_OPTIONS="$ASAN_OPTIONS")
+}
+
+# wl_as [NAME=VALUE...] COMMAND...: runs a command as the session's user.
 wl_as() {
-  "${WL_AS[@]}" env -i HOME="$WL_WORK/home" PATH="$WL_WORK/bin:/usr/bin:/bin" \
-    XDG_RUNTIME_DIR="$WL_WORK/run" XDG_CONFIG_HOME="$WL_WORK/home/.config" LANG=C.UTF-8 \
-    ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
-    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@"
+  wl_session_env
+  "${WL_AS[@]}" env -i "${WL_ENV[@]}" "$@"
 }
 
 # wl_spawn VAR LOG COMMAND...: starts wl_as COMMAND in a process group of its
@@ -52,10 +58,8 @@ wl_as() {
 wl_spawn() {
   local var=$1 log=$2
   shift 2
-  setsid "${WL_AS[@]}" env -i HOME="$WL_WORK/home" PATH="$WL_WORK/bin:/usr/bin:/bin" \
-    XDG_RUNTIME_DIR="$WL_WORK/run" XDG_CONFIG_HOME="$WL_WORK/home/.config" LANG=C.UTF-8 \
-    ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
-    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@" >"$log" 2>&1 </dev/null &
+  wl_session_env
+  setsid "${WL_AS[@]}" env -i "${WL_ENV[@]}" "$@" >"$log" 2>&1 </dev/null &
   local spawned=$!
   WL_GROUPS+=("$spawned")
   printf -v "$var" '%s' "$spawned"
@@ -127,7 +131,8 @@ wl_start_nested_sway() {
 wl_outer() { WAYLAND_DISPLAY=$WL_OUTER_DISPLAY SWAYSOCK=$WL_OUTER_SOCK wl_as "$@"; }
 
 # wl_sway VAR NAME [CONFIG LINES...] -- [NAME=VALUE...]: starts sway with
-# those lines and that environment and waits until it answers.
+# those lines and that environment (and the options in WL_SWAY_ARGS) and waits
+# until it answers.
 wl_sway() {
   local var=$1 name=$2 config=$WL_WORK/$2.config lines=() started
   shift 2
@@ -141,7 +146,7 @@ wl_sway() {
   local before
   before=$(cd "$WL_WORK/run" && ls -d wayland-* 2>/dev/null | grep -v '\.lock$' || true)
   wl_spawn started "$WL_WORK/$name.log" "$@" WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway --config "$config"
+    sway ${WL_SWAY_ARGS:-} --config "$config"
   printf -v "$var" '%s' "$started"
   local i display sock=$WL_WORK/run/sway-ipc.$(id -u "$WL_USER").$started.sock
   for i in $(seq 100); do
