@@ -14,8 +14,8 @@ wl_fresh_settings
 saver_pid() { pgrep -g "$IDLE" -x tovrik | head -n 1; }
 # started_other PID SECONDS: a saver other than PID runs within the time.
 started_other() {
-  local i pid
-  for i in $(seq $(($2 * 10))); do
+  local pid
+  for _ in $(seq $(($2 * 10))); do
     pid=$(saver_pid)
     [ -n "$pid" ] && [ "$pid" != "$1" ] && { SAVER=$pid; return 0; }
     sleep 0.1

@@ -13,8 +13,7 @@ wl_fresh_settings
 wl_spawn MUTTER "$WL_WORK/mutter.log" dbus-run-session -- mutter --headless --wayland --no-x11 \
   --wayland-display=tovrik-test --virtual-monitor 1024x768 --virtual-monitor 800x600
 up() {
-  local i
-  for i in $(seq 100); do
+  for _ in $(seq 100); do
     [ -S "$WL_WORK/run/tovrik-test" ] && return 0
     kill -0 "$MUTTER" 2>/dev/null || break
     sleep 0.1
@@ -63,8 +62,7 @@ monitors_served() {
     }'
 }
 served_within() {
-  local i
-  for i in $(seq 20); do
+  for _ in $(seq 20); do
     monitors_served >/dev/null && return 0
     kill -0 "$APP" 2>/dev/null || { echo "  the saver ended:"; grep -v '^\[' "$log" | tail -n 3; return 1; }
     sleep 0.5

@@ -32,7 +32,7 @@ wl_init() { # wl_init PROGRAM
   if [ "$(id -u)" -eq 0 ]; then
     WL_AS=(setpriv --reuid="$(id -u "$WL_USER")" --regid="$(id -g "$WL_USER")" --clear-groups)
   fi
-  WAYLAND_DISPLAY= SWAYSOCK=
+  WAYLAND_DISPLAY='' SWAYSOCK=''
 }
 
 # wl_session_env: WL_ENV becomes the clean environment of the session's
@@ -114,7 +114,7 @@ wl_start_sway() {
     shift
     lines=("$@")
   fi
-  WAYLAND_DISPLAY= SWAYSOCK=
+  WAYLAND_DISPLAY='' SWAYSOCK=''
   wl_sway SWAY sway "${lines[@]}" -- WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="$count"
 }
 
