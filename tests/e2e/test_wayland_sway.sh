@@ -2,8 +2,9 @@
 # The saver on headless sway with two outputs, 1280x720 at scale 1 and
 # 1024x768 at scale 2: each output is covered, with circles in its device
 # pixels; keys, clicks and the ending signals end it and pointer motion does
-# not; the cursor is hidden; outputs added, disabled and switched off while it
-# runs; and the compositor going away.
+# not; the cursor is hidden; outputs added, removed and hidden while it runs;
+# and the compositor going away. Clicks, motion and the cursor come from a
+# virtual pointer (wayvnc), since the headless seat has none.
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
@@ -18,9 +19,10 @@ APP=
 wl_shot HEADLESS-1 "$shots/empty.png"
 BACKGROUND=$(convert "$shots/empty.png" -format '%[pixel:p{0,0}]' info:)
 
-# covered OUTPUT...: within 10 s every output shows the saver: mostly black
-# (the compositor's own background is grey), with circles 21 device pixels
-# across, the size a circle of size 10 has at every scale.
+# covered OUTPUT...: within 10 s every output shows the saver: pictures that
+# are mostly black and have no pixel of the compositor's own background
+# (BACKGROUND) show, together, at least five circles 21 device pixels across,
+# the size a circle of size 10 has at every scale.
 covered() {
   local out i shot ok
   for out in "$@"; do
@@ -128,9 +130,8 @@ done
 # Forcing the toolkit's X11 platform keeps the saver off Wayland: with no X
 # server at DISPLAY it opens nothing there and fails.
 no_wayland_window() {
-  local i
-  for i in $(seq 20); do
-    wl_msg -t get_tree -r | jq -e '.. | objects | select(.app_id? == "tovrik")' >/dev/null &&
+  for _ in $(seq 20); do
+    wl_msg -t get_tree -r | jq -e '.. | objects | select(.pid? == '"$APP"')' >/dev/null &&
       { echo "  a window of the saver showed on Wayland"; return 1; }
     kill -0 "$APP" 2>/dev/null || break
     sleep 0.1
