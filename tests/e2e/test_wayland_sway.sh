@@ -58,27 +58,39 @@ ended_with() {
 
 running() { kill -0 "$APP" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
 
-# cursor_shown OUTPUT X Y: with the pointer on the output, moving it there to
-# X,Y changes the output's picture. The saver is held still meanwhile, so that
-# only the cursor can change it (this compositor draws its cursor into what
-# screenshots show).
+# cursor_shown OUTPUT X Y: with the pointer on the output, moving it there
+# (to X,Y, then a little further at each try) changes a small part of the
+# output's picture, as a cursor does. The saver is held still meanwhile, so
+# that only the cursor can change it (this compositor draws its cursor into
+# what screenshots show). A change larger than a cursor's means the picture
+# moved on all the same; that try does not count.
 cursor_shown() {
-  local before=$shots/cursor-$1-a.png after=$shots/cursor-$1-b.png differ status
-  # (held, its last commit still reaches the screen at the next refresh)
-  [ -z "$APP" ] || { kill -STOP "$APP" && sleep 0.3; }
-  wl_shot "$1" "$before" && wl_pointer "$1" "$2 $3 0" && sleep 0.3 && wl_shot "$1" "$after"
-  status=$?
-  [ -z "$APP" ] || kill -CONT "$APP"
-  [ "$status" -eq 0 ] || return 2
-  differ=$(compare -metric AE "$before" "$after" null: 2>&1)
-  [ "${differ%% *}" != 0 ]
+  local before=$shots/cursor-$1-a.png after=$shots/cursor-$1-b.png try box status width height
+  for try in 0 1 2; do
+    # (held, its last commit still reaches the screen at the next refresh)
+    [ -z "$APP" ] || { kill -STOP "$APP" && sleep 0.3; }
+    wl_shot "$1" "$before" && wl_pointer "$1" "$(($2 + 10 * try)) $(($3 + 10 * try)) 0" &&
+      sleep 0.3 && wl_shot "$1" "$after"
+    status=$?
+    [ -z "$APP" ] || kill -CONT "$APP"
+    [ "$status" -eq 0 ] || return 2
+    # The bounding box of what changed, WxH+X+Y (0x0 for nothing).
+    box=$(convert "$before" "$after" -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null)
+    CURSOR_CHANGE=$box
+    width=${box%%x*} height=${box#*x} height=${height%%+*}
+    [ "$width" = 0 ] && return 1
+    [ "$width" -le 100 ] && [ "$height" -le 100 ] && return 0
+  done
+  return 2
 }
 cursor_hidden() {
-  ! cursor_shown "$@" || {
-    echo "  the picture of $1 changed at $(convert "$shots/cursor-$1-a.png" "$shots/cursor-$1-b.png" \
-      -compose difference -composite -threshold 0 -format '%@' info:)"
-    return 1
-  }
+  cursor_shown "$@"
+  case $? in
+    1) return 0 ;;
+    0) echo "  a cursor shows on $1 (the picture changed at $CURSOR_CHANGE)" ;;
+    *) echo "  no still picture of $1 (last change at ${CURSOR_CHANGE:-?})" ;;
+  esac
+  return 1
 }
 
 # --- Starting and ending -----------------------------------------------------
