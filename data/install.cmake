@@ -69,8 +69,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tovriki authors <tovriki@users.noreply.exam
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The dialog sets its texts in DejaVu Sans.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# The dialog sets its texts in DejaVu Sans, and runs natively on Wayland
+# through the toolkit's Wayland platform.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

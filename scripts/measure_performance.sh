@@ -15,26 +15,49 @@
 #  - `tovrik /s` over an oversized settings file (20 MB of junk): how soon its
 #    window shows and its peak resident memory a second later (targets: within
 #    1000 ms, under 64 MB).
+#  - the Wayland path against the X11 path at 1280x720 (sets wayland-first-run
+#    and wayland-heaviest): `tovrik /s` on a second Xvfb at 1280x720x24, then
+#    under headless sway (pixman renderer, one output of 1280x720 at 120 Hz,
+#    so that frame callbacks do not hold the saver below its own rate), run as
+#    an unprivileged user when started as root.
 # For each it reports the CPU of the program and of the X server per wall second
 # (utime + stime from /proc over MEASURE_SECONDS, with no other X client), then
 # the frames that reached the X server over FRAME_SECONDS more, counted by
 # build/tovrik-frame-counter (DAMAGE reports on the saver's window, one burst a
 # frame), and each CPU figure as a multiple of the floor's; then the first-run
 # sets as multiples of the X-client floor and the heaviest of the server's discs.
+# For the Wayland sets it reports the CPU of program plus X server and of
+# program plus sway (sway's own process), their ratio, and the frames the saver
+# committed per second: its wl_surface.commit requests to the busiest surface
+# over FRAME_SECONDS in its protocol log (WAYLAND_DEBUG=1), on a separate run
+# after the CPU window, so that the logging does not weigh on the CPU figures;
+# the logging can only lower that count.
 #
 # Usage: measure_performance.sh [path/to/tovrik]   (default: build/tovrik)
 # Environment: MEASURE_SECONDS (CPU window, default 10), FRAME_SECONDS (frame
 # count window, default 5), MEASURE_SETTINGS (a settings file measured as a
-# further set, "custom"), MEASURE_SETS (the sets to run, default
-# "first-run heaviest preview-first-run preview-heaviest oversized-store").
-# Needs Xvfb and the helpers built next to the program.
+# further set, "custom"), MEASURE_SWAY_ARGS (options for sway, such as
+# "-D noscanout", which makes it composite a full-screen buffer instead of
+# showing it as it is), MEASURE_SETS (the sets to run, default
+# "first-run heaviest preview-first-run preview-heaviest oversized-store
+# wayland-first-run wayland-heaviest"; the Wayland sets are left out when sway
+# is missing).
+# Needs Xvfb and the helpers built next to the program; sway for Wayland.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/tovrik}
 bin=$(cd "$(dirname "$program")" && pwd)
 seconds=${MEASURE_SECONDS:-10}
 frame_seconds=${FRAME_SECONDS:-5}
-sets=${MEASURE_SETS:-first-run heaviest preview-first-run preview-heaviest oversized-store}
+sets=${MEASURE_SETS:-first-run heaviest preview-first-run preview-heaviest oversized-store wayland-first-run wayland-heaviest}
+if ! command -v sway >/dev/null; then
+  [ -z "${MEASURE_SETS:-}" ] || case " $sets " in *" wayland-"*)
+    echo "sway is missing (scripts/setup.sh installs it)" >&2
+    exit 1
+    ;;
+  esac
+  sets=$(printf '%s\n' $sets | grep -v '^wayland-' | tr '\n' ' ')
+fi
 if [ -n "${MEASURE_SETTINGS:-}" ]; then sets+=" custom"; fi
 floor=$bin/tovrik-floor counter=$bin/tovrik-frame-counter host=$bin/tovrik-test-host-window
 for f in "$program" "$floor" "$counter"; do
@@ -42,20 +65,29 @@ for f in "$program" "$floor" "$counter"; do
 done
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 
+# The X11 rows measure the X11 path whatever session this runs in.
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
 work=$(mktemp -d)
-xpid="" pids=()
+xpid="" xpid720="" pids=() wayland=""
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
+  if [ -n "$xpid720" ]; then kill "$xpid720" 2>/dev/null || true; fi
+  if [ -n "$wayland" ]; then wl_cleanup; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(cat "$work/display")
+start_xvfb() { # start_xvfb SCREEN NAME: an Xvfb; prints its display number
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/$2.display" 2>"$work/$2.log" &
+  echo $! >"$work/$2.pid"
+  for _ in $(seq 100); do [ -s "$work/$2.display" ] && break; sleep 0.05; done
+  [ -s "$work/$2.display" ] || { echo "Xvfb did not start" >&2; return 1; }
+}
+start_xvfb 1920x1080x24 main
+xpid=$(cat "$work/main.pid")
+DISPLAY=:$(cat "$work/main.display")
 export DISPLAY
 
 # Settings files as the dialog saves them: the heaviest set is 200 circles
@@ -83,12 +115,13 @@ tck=$(getconf CLK_TCK)
 # utime + stime in clock ticks; the fields after the command name, which ends with ')'.
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 now() { date +%s.%N; }
-# cpu_window PID: CPU of PID and of the X server over the window, in cores.
+# cpu_window PID [SERVER]: CPU of PID and of the X server (or the given
+# server process) over the window, in cores.
 cpu_window() {
-  local t0 p0 x0 t1 p1 x1
-  t0=$(now); p0=$(cpu_ticks "$1"); x0=$(cpu_ticks "$xpid")
+  local t0 p0 x0 t1 p1 x1 server=${2:-$xpid}
+  t0=$(now); p0=$(cpu_ticks "$1"); x0=$(cpu_ticks "$server")
   sleep "$seconds"
-  t1=$(now); p1=$(cpu_ticks "$1"); x1=$(cpu_ticks "$xpid")
+  t1=$(now); p1=$(cpu_ticks "$1"); x1=$(cpu_ticks "$server")
   awk -v t0="$t0" -v t1="$t1" -v p0="$p0" -v p1="$p1" -v x0="$x0" -v x1="$x1" -v tck="$tck" \
     'BEGIN { w = t1 - t0; printf "%.4f %.4f\n", (p1 - p0) / tck / w, (x1 - x0) / tck / w }'
 }
@@ -190,8 +223,60 @@ measure_oversized() {
   [ -n "$win" ] || ms="no window within 10000"
   oversized="oversized store       window after $ms ms, peak resident memory $peak kB (targets: 1000 ms, 64 MB)"
 }
+
+# --- The Wayland path against the X11 path at 1280x720.
+comparisons=()
+start_wayland() {
+  # shellcheck source=../tests/e2e/wayland_lib.sh
+  . "$root/tests/e2e/wayland_lib.sh"
+  wl_init "$program"
+  trap cleanup EXIT
+  wayland=1
+  WL_SWAY_ARGS=${MEASURE_SWAY_ARGS:-} wl_start_sway 1 "output HEADLESS-1 mode 1280x720@120Hz position 0 0 scale 1" >&2
+  export -n WAYLAND_DISPLAY SWAYSOCK # for the session's commands only
+  start_xvfb 1280x720x24 x720
+  xpid720=$(cat "$work/x720.pid")
+}
+run_wayland_set() { # run_wayland_set NAME
+  local base=${1#wayland-} ini tpid prog xs xfps wprog wsway wfps
+  [ -n "$wayland" ] || start_wayland
+  ini=$(settings_file "$base")
+  # X11 at 1280x720.
+  rm -rf "$work/config"
+  mkdir -p "$work/config/tovrik"
+  if [ -n "$ini" ]; then cp "$ini" "$work/config/tovrik/tovrik.ini"; fi
+  DISPLAY=:$(cat "$work/x720.display") XDG_CONFIG_HOME="$work/config" "$program" /s >"$work/tovrik.log" 2>&1 &
+  tpid=$!
+  pids+=("$tpid")
+  sleep 2
+  kill -0 "$tpid" 2>/dev/null || { echo "$1: tovrik /s on X11 ended at start" >&2; cat "$work/tovrik.log" >&2; return 1; }
+  read -r prog xs < <(cpu_window "$tpid" "$xpid720")
+  read -r _ _ _ _ _ xfps < <(DISPLAY=:$(cat "$work/x720.display") "$counter" top "$frame_seconds")
+  kill "$tpid" 2>/dev/null || true
+  wait "$tpid" 2>/dev/null || true
+  # Wayland: the CPU window without logging, then a logged run for the frames.
+  wl_fresh_settings "$ini"
+  wl_spawn tpid "$work/wayland.log" tovrik /s
+  sleep 2
+  kill -0 "$tpid" 2>/dev/null || { echo "$1: tovrik /s on Wayland ended at start" >&2; cat "$work/wayland.log" >&2; return 1; }
+  read -r wprog wsway < <(cpu_window "$tpid" "$SWAY")
+  wl_stop "$tpid"
+  wl_spawn tpid "$work/wayland-debug.log" WAYLAND_DEBUG=1 tovrik /s
+  sleep $((frame_seconds + 3))
+  wl_stop "$tpid"
+  # Commits per surface between 2 s after the first commit and FRAME_SECONDS later.
+  wfps=$(sed -nE 's/^\[ *([0-9.]+)\] +-> wl_surface@([0-9]+)\.commit\(\).*/\1 \2/p' "$work/wayland-debug.log" |
+    awk -v fs="$frame_seconds" 'NR == 1 { t0 = $1 + 2000 } $1 >= t0 && $1 < t0 + fs * 1000 { n[$2]++ }
+      END { for (s in n) if (n[s] > m) m = n[s]; printf "%.1f\n", m / fs }')
+  comparisons+=("$base $prog $xs ${xfps:-0} $wprog $wsway $wfps")
+}
+
 for s in $sets; do
-  if [ "$s" = oversized-store ]; then measure_oversized; else run_set "$s"; fi
+  case $s in
+    wayland-*) run_wayland_set "$s" ;;
+    oversized-store) measure_oversized ;;
+    *) run_set "$s" ;;
+  esac
 done
 
 printf '%s\n' "${results[@]}" | awk -v seconds="$seconds" -v fs="$frame_seconds" '
@@ -221,3 +306,14 @@ printf '%s\n' "${results[@]}" | awk '
     }
   }'
 [ -z "$oversized" ] || echo "$oversized"
+if ((${#comparisons[@]})); then
+  echo
+  echo "Wayland (headless sway${MEASURE_SWAY_ARGS:+ $MEASURE_SWAY_ARGS}, pixman, 1280x720 at 120 Hz) against X11 (Xvfb 1280x720x24):"
+  printf '%s\n' "${comparisons[@]}" | awk -v fs="$frame_seconds" '
+    {
+      x = $2 + $3; w = $5 + $6
+      printf "%-10s X11: program %.4f + X server %.4f = %.4f, %s f/s   Wayland: program %.4f + sway %.4f = %.4f, %s f/s committed   ratio %.2f\n", \
+        $1, $2, $3, x, $4, $5, $6, w, $7, (x > 0 ? w / x : 0)
+    }
+    END { printf "Targets: ratio at most 1.25, at least 97 frames committed per second (commits over %s s, logged run).\n", fs }'
+fi

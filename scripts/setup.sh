@@ -12,7 +12,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libxcb-xiner
   dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db libxml2-utils
   librsvg2-bin gifsicle
   libxcb-randr0-dev libxcb-xfixes0-dev x11-xserver-utils
-  libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway swayidle grim wtype mutter)
+  libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway swayidle grim wtype mutter
+  dbus-daemon wayvnc jq python3-minimal procps)
 
 missing=()
 for p in "${packages[@]}"; do

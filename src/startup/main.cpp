@@ -39,12 +39,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovrik: no display could be opened\n");
     return 1;
   }
-  // The saver on X11 draws through a connection of its own and keeps the
-  // toolkit off the display, so that no window of the toolkit's appears there.
+  // The saver on X11 and on Wayland draws through a connection of its own and
+  // keeps the toolkit off the display, so that no window of the toolkit's
+  // appears there. The dialog runs natively in a Wayland session.
   const DisplayEnvironment env = readDisplayEnvironment();
   const SaverPath path = chooseSaverPath(env);
   if (sw == "/s") useLightEventLoop();
   if (sw == "/s" && drawsWithoutToolkit(path)) useOffscreenToolkit();
+  if (sw != "/s" && dialogPrefersWayland(env)) preferWaylandToolkit();
   GuiApplication app(argc, argv);
   installRussianTranslations();
 

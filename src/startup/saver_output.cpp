@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/wayland/desktop_output.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/host_window.h"
 #include "platform/x11/own_window.h"
@@ -49,11 +50,25 @@ DisplayEnvironment readDisplayEnvironment() {
   return env;
 }
 
+namespace {
+
+bool waylandSession(const DisplayEnvironment& env) {
+  return (env.qpaPlatform.empty() && !env.waylandDisplay.empty()) ||
+         startsWith(env.qpaPlatform, "wayland");
+}
+
+}  // namespace
+
 SaverPath chooseSaverPath(const DisplayEnvironment& env) {
   const bool x11 =
       (env.qpaPlatform.empty() || startsWith(env.qpaPlatform, "xcb")) && !env.display.empty();
-  if (!x11) return SaverPath::Toolkit;
-  return env.hostWindowSet ? SaverPath::X11HostWindow : SaverPath::X11OwnWindow;
+  if (x11 && env.hostWindowSet) return SaverPath::X11HostWindow;
+  if (!env.hostWindowSet && waylandSession(env)) return SaverPath::Wayland;
+  return x11 ? SaverPath::X11OwnWindow : SaverPath::Toolkit;
+}
+
+bool dialogPrefersWayland(const DisplayEnvironment& env) {
+  return env.qpaPlatform.empty() && !env.waylandDisplay.empty();
 }
 
 bool drawsWithoutToolkit(SaverPath path) {
@@ -73,6 +88,10 @@ OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env) {
         auto x = std::make_unique<XConnection>();
         auto window = XSaverWindow::create(*x, std::move(events));
         return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));
+      };
+    case SaverPath::Wayland:
+      return [](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+        return std::make_unique<WaylandDesktop>(std::move(events));
       };
     case SaverPath::Toolkit:
       break;

@@ -1,7 +1,8 @@
 #pragma once
 // Where "/s" shows the animation, decided in this one place: on X11 through a
 // connection of our own, in the window a saver host named or in a window of
-// our own; elsewhere in a toolkit window.
+// our own; in a Wayland session through a Wayland connection of our own, on
+// every output; elsewhere in a toolkit window.
 
 #include <string>
 
@@ -9,7 +10,7 @@
 
 namespace tovrik {
 
-enum class SaverPath { X11HostWindow, X11OwnWindow, Toolkit };
+enum class SaverPath { X11HostWindow, X11OwnWindow, Wayland, Toolkit };
 
 // What the environment says about the display.
 struct DisplayEnvironment {
@@ -22,7 +23,14 @@ struct DisplayEnvironment {
 
 DisplayEnvironment readDisplayEnvironment();
 
+// A saver host's window wins; then a Wayland session (WAYLAND_DISPLAY set or
+// QT_QPA_PLATFORM=wayland), even with an X server at DISPLAY too; then X11.
+// QT_QPA_PLATFORM=xcb forces X11, and another platform the toolkit.
 SaverPath chooseSaverPath(const DisplayEnvironment& env);
+
+// True where the session is Wayland's and the toolkit was left to choose: the
+// dialog then asks for the toolkit's Wayland platform first.
+bool dialogPrefersWayland(const DisplayEnvironment& env);
 
 // True where the path draws without the toolkit, which then runs offscreen so
 // that no window of its own appears on the display.

@@ -53,6 +53,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 version=$(field Version)
 depends=$(field Depends)
 check "it depends on the dialog's font" grep -q 'fonts-dejavu-core' <<<"$depends"
+check "it depends on the toolkit's Wayland platform" grep -q 'qt6-wayland' <<<"$depends"
 check "its library dependencies come from the programs" grep -q 'libqt6widgets6 (>=' <<<"$depends"
 check "section and priority are set" test "$(field Section)/$(field Priority)" = x11/optional
 check "the file name carries version and architecture" \

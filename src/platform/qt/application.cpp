@@ -21,6 +21,10 @@ void useOffscreenToolkit() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+void preferWaylandToolkit() {
+  qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+}
+
 namespace {
 void handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type != QtFatalMsg) {

@@ -13,9 +13,14 @@ namespace tovrik {
 bool displayNamed();
 
 // Runs the toolkit without a windowing system, for a run that shows nothing
-// through it (the saver draws through an X connection of its own). Call before
-// the application object is created.
+// through it (the saver draws through an X or Wayland connection of its own).
+// Call before the application object is created.
 void useOffscreenToolkit();
+
+// Asks the toolkit for its Wayland platform, and for X11 where that fails, so
+// that the dialog runs natively in a Wayland session. Call before the
+// application object is created.
+void preferWaylandToolkit();
 
 // Makes a fatal toolkit error (such as a display that cannot be opened) print
 // one line and exit with status 1, instead of aborting.

@@ -1,0 +1,83 @@
+#pragma once
+// The saver's own connection to the Wayland compositor and the globals it
+// binds: compositor, shared memory, the shell, viewporter and fractional
+// scale where offered; seats and outputs are handed on as they come and go.
+// Events are read whenever the event pump runs (the connection's socket wakes
+// it), or, while the owner reads them itself once a frame, at that read only.
+// When the compositor goes away or reports a protocol error the program ends
+// at once with one line and status 1.
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct xdg_wm_base;
+struct wp_viewporter;
+struct wp_fractional_scale_manager_v1;
+class QSocketNotifier;
+
+namespace tovrik {
+
+struct WaylandGlobalHandlers {
+  // A seat or an output appeared; the handler owns the bound object.
+  std::function<void(std::uint32_t name, wl_seat*)> seatAdded;
+  std::function<void(std::uint32_t name, wl_output*)> outputAdded;
+  // A global went away (a seat, an output or another one).
+  std::function<void(std::uint32_t name)> removed;
+};
+
+class WaylandConnection {
+ public:
+  // Connects to the compositor named by WAYLAND_DISPLAY; ends the program with
+  // one line and status 1 when there is none.
+  WaylandConnection();
+  ~WaylandConnection();
+  WaylandConnection(const WaylandConnection&) = delete;
+  WaylandConnection& operator=(const WaylandConnection&) = delete;
+
+  wl_display* display() const { return display_; }
+  wl_compositor* compositor() const { return compositor_; }
+  wl_shm* shm() const { return shm_; }
+  xdg_wm_base* shell() const { return shell_; }
+  wp_viewporter* viewporter() const { return viewporter_; }
+  wp_fractional_scale_manager_v1* fractionalScale() const { return fractional_; }
+
+  // Binds the globals, handing seats and outputs to the handlers as they come,
+  // and waits for those there are now; ends the program with one line and
+  // status 1 when the compositor lacks what the saver needs.
+  void start(WaylandGlobalHandlers handlers);
+
+  // Sends what was requested; a full socket is left to the next flush.
+  void flush();
+  // Waits until the compositor has answered everything sent so far, handling
+  // the events that come meanwhile.
+  void roundtrip();
+
+  // Reads and handles the events the socket holds, without waiting.
+  void readEvents();
+  // Whether events arriving wake the event pump; without, readEvents must be
+  // called regularly.
+  void setWakeOnEvents(bool wake);
+
+  // Ends the program when the connection has failed.
+  void checkError();
+
+ private:
+  static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
+  static void globalRemove(void* data, wl_registry* registry, std::uint32_t name);
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  xdg_wm_base* shell_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
+  wp_fractional_scale_manager_v1* fractional_ = nullptr;
+  WaylandGlobalHandlers on_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace tovrik

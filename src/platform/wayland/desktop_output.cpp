@@ -1,0 +1,157 @@
+#include "platform/wayland/desktop_output.h"
+
+#include <algorithm>
+
+namespace tovrik {
+
+WaylandDesktop::WaylandDesktop(OutputEvents events)
+    : events_(std::move(events)), wl_(std::make_unique<WaylandConnection>()) {
+  wl_->start(WaylandGlobalHandlers{
+      .seatAdded =
+          [this](std::uint32_t name, wl_seat* seat) {
+            seats_.push_back(std::make_unique<WaylandSeat>(name, seat, [this] { input(); }));
+            seats_.back()->setCursorHidden(cursorHidden_);
+          },
+      .outputAdded =
+          [this](std::uint32_t name, wl_output* output) {
+            outputs_.push_back(std::make_unique<WaylandOutput>(
+                name, output, [this](WaylandOutput& o) { outputChanged(o); }));
+          },
+      .removed = [this](std::uint32_t name) { removed(name); },
+  });
+}
+
+WaylandDesktop::~WaylandDesktop() {
+  surfaces_.clear();
+  outputs_.clear();
+  seats_.clear();
+  wl_.reset();
+}
+
+ScreenSize WaylandDesktop::open(const PixelImage& buffer) {
+  // The outputs' descriptions at first, then the sizes of the surfaces not yet
+  // sized; meanwhile changes of the outputs lay nothing out.
+  const bool first = !buffer_;
+  buffer_ = nullptr;
+  if (first) wl_->roundtrip();
+  for (int n = 0; n < 4 && std::any_of(surfaces_.begin(), surfaces_.end(),
+                                       [](const auto& s) { return !s->configured(); });
+       ++n)
+    wl_->roundtrip();
+  // From here on, changes of the outputs lay the desktop out again.
+  buffer_ = &buffer;
+  shown_ = sized();
+  const DesktopLayout l = layout(shown_);
+  places_ = l.places;
+  size_ = l.size;
+  // With no output to show on, the animation still needs a screen.
+  if (size_.width <= 0 || size_.height <= 0) size_ = {640, 480};
+  placePending_ = true;
+  restartPending_ = false;
+  // Until the animation presents its first frame, events wake the program.
+  wl_->setWakeOnEvents(true);
+  wl_->flush();
+  return size_;
+}
+
+std::vector<OutputSurface*> WaylandDesktop::sized() const {
+  std::vector<OutputSurface*> out;
+  for (const auto& s : surfaces_)
+    if (s->configured()) out.push_back(s.get());
+  return out;
+}
+
+DesktopLayout WaylandDesktop::layout(const std::vector<OutputSurface*>& surfaces) const {
+  std::vector<OutputPlacement> placements;
+  for (const OutputSurface* s : surfaces) {
+    const BufferScale b = s->bufferScale();
+    placements.push_back({s->logical(), b.width, b.height});
+  }
+  return layOutDesktop(placements);
+}
+
+void WaylandDesktop::place(const std::vector<OutputSurface*>& surfaces, const DesktopLayout& l) {
+  for (std::size_t i = 0; i < surfaces.size(); ++i) surfaces[i]->show(*buffer_, l.places[i]);
+}
+
+void WaylandDesktop::present(const std::vector<Rect>& rects) {
+  if (!buffer_) return;
+  // While frames come, the compositor's answers (frame callbacks, released
+  // buffers, input, a hang-up) are read here, once a frame, at the frame's own
+  // wake-up, instead of each waking the program in between.
+  wl_->setWakeOnEvents(false);
+  wl_->readEvents();
+  if (placePending_) {
+    placePending_ = false;
+    place(shown_, DesktopLayout{size_, places_});
+  }
+  // Once the desktop has another size, nothing more goes out at the old one:
+  // a surface's buffer may no longer fit the size the compositor gave it.
+  if (!restartPending_) {
+    for (OutputSurface* s : shown_) {
+      s->changed(rects);
+      s->commit();
+    }
+  }
+  wl_->flush();
+}
+
+void WaylandDesktop::setCursorHidden(bool hidden) {
+  cursorHidden_ = hidden;
+  for (auto& s : seats_) s->setCursorHidden(hidden);
+}
+
+void WaylandDesktop::outputChanged(WaylandOutput& output) {
+  for (const auto& s : surfaces_)
+    if (&s->output() == &output) {
+      if (s->configured()) relayout();
+      return;
+    }
+  surfaces_.push_back(surfaceOn(output));
+  wl_->flush();
+}
+
+std::unique_ptr<OutputSurface> WaylandDesktop::surfaceOn(const WaylandOutput& output) {
+  return std::make_unique<OutputSurface>(
+      *wl_, output,
+      OutputSurfaceHandlers{.reshaped = [this] { relayout(); }, .closed = [this] { input(); }});
+}
+
+void WaylandDesktop::removed(std::uint32_t name) {
+  seats_.erase(std::remove_if(seats_.begin(), seats_.end(),
+                              [name](const auto& s) { return s->name() == name; }),
+               seats_.end());
+  auto output = std::find_if(outputs_.begin(), outputs_.end(),
+                             [name](const auto& o) { return o->name() == name; });
+  if (output == outputs_.end()) return;
+  auto surface = std::find_if(surfaces_.begin(), surfaces_.end(),
+                              [&](const auto& s) { return &s->output() == output->get(); });
+  if (surface != surfaces_.end()) surfaces_.erase(surface);
+  outputs_.erase(output);
+  // The compositor may now show something else on the outputs that remain,
+  // such as what was on the removed one; a new full-screen surface shows on
+  // top of whatever its output shows.
+  for (auto& s : surfaces_) s = surfaceOn(s->output());
+  shown_.clear();
+  places_.clear();
+  relayout();
+  wl_->flush();
+}
+
+void WaylandDesktop::relayout() {
+  if (!buffer_ || restartPending_) return;
+  const std::vector<OutputSurface*> now = sized();
+  const DesktopLayout l = layout(now);
+  if (l.size != size_ && l.size.width > 0) {
+    // The animation starts afresh at the new size and opens this output again.
+    restartPending_ = true;
+    if (events_.screenResized) events_.screenResized();
+    return;
+  }
+  if (now == shown_ && l.places == places_) return;
+  shown_ = now;
+  places_ = l.places;
+  if (!placePending_) place(shown_, l);
+}
+
+}  // namespace tovrik

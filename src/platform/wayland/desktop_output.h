@@ -1,0 +1,62 @@
+#pragma once
+// The saver on a Wayland desktop: a full-screen surface on every output, all
+// of them together showing one animation over the desktop in device pixels
+// (see desktop_layout.h), each output its own part. Outputs may come and go
+// while it runs: a new one is covered as soon as the compositor has sized its
+// surface, and when the desktop's size changes the animation starts afresh;
+// when one goes, the surfaces of the others are made anew, so that they show
+// on top of whatever the compositor shows there now.
+
+#include <memory>
+#include <vector>
+
+#include "platform/surface_output.h"
+#include "platform/wayland/connection.h"
+#include "platform/wayland/desktop_layout.h"
+#include "platform/wayland/output.h"
+#include "platform/wayland/output_surface.h"
+#include "platform/wayland/seat.h"
+
+namespace tovrik {
+
+class WaylandDesktop final : public SurfaceOutput {
+ public:
+  // Connects to the compositor; ends the program with one line and status 1
+  // when that fails.
+  explicit WaylandDesktop(OutputEvents events);
+  ~WaylandDesktop() override;
+
+  ScreenSize open(const PixelImage& buffer) override;
+  void present(const std::vector<Rect>& rects) override;
+  void setCursorHidden(bool hidden) override;
+
+ private:
+  void outputChanged(WaylandOutput& output);
+  std::unique_ptr<OutputSurface> surfaceOn(const WaylandOutput& output);
+  void removed(std::uint32_t name);
+  // The layout of the surfaces the compositor has sized, in their order.
+  std::vector<OutputSurface*> sized() const;
+  DesktopLayout layout(const std::vector<OutputSurface*>& surfaces) const;
+  // After a change of outputs: restarts the animation when the desktop's size
+  // changed, or else shows the surfaces at their new places.
+  void relayout();
+  void place(const std::vector<OutputSurface*>& surfaces, const DesktopLayout& layout);
+  void input() {
+    if (events_.clickOrKey) events_.clickOrKey();
+  }
+
+  OutputEvents events_;
+  std::unique_ptr<WaylandConnection> wl_;
+  std::vector<std::unique_ptr<WaylandSeat>> seats_;
+  std::vector<std::unique_ptr<WaylandOutput>> outputs_;
+  std::vector<std::unique_ptr<OutputSurface>> surfaces_;
+  const PixelImage* buffer_ = nullptr;
+  ScreenSize size_;
+  std::vector<Rect> places_;  // of the surfaces shown, in their order
+  std::vector<OutputSurface*> shown_;
+  bool placePending_ = false;    // open() was called; surfaces take places at the next present
+  bool restartPending_ = false;  // the animation was told to start afresh
+  bool cursorHidden_ = false;
+};
+
+}  // namespace tovrik

@@ -1,0 +1,52 @@
+#pragma once
+// One output (monitor) of the compositor: its place in the logical layout,
+// its current mode and its integer scale, as the compositor last described
+// them in full (up to its "done").
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/pixel_image.h"
+
+namespace tovrik {
+
+struct OutputFacts {
+  int x = 0, y = 0;                   // logical position
+  int modeWidth = 0, modeHeight = 0;  // current mode, turned as the output is shown
+  int scale = 1;
+  bool known = false;  // described in full at least once
+};
+
+class WaylandOutput {
+ public:
+  // Takes the bound output; onChanged runs after each complete description.
+  WaylandOutput(std::uint32_t name, wl_output* output,
+                std::function<void(WaylandOutput&)> onChanged);
+  ~WaylandOutput();
+  WaylandOutput(const WaylandOutput&) = delete;
+  WaylandOutput& operator=(const WaylandOutput&) = delete;
+
+  std::uint32_t name() const { return name_; }
+  wl_output* get() const { return output_; }
+  const OutputFacts& facts() const { return facts_; }
+
+ private:
+  static void geometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
+                       std::int32_t, std::int32_t, const char*, const char*,
+                       std::int32_t transform);
+  static void mode(void* data, wl_output*, std::uint32_t flags, std::int32_t w, std::int32_t h,
+                   std::int32_t);
+  static void done(void* data, wl_output*);
+  static void scale(void* data, wl_output*, std::int32_t factor);
+
+  std::uint32_t name_;
+  wl_output* output_;
+  std::function<void(WaylandOutput&)> onChanged_;
+  OutputFacts facts_, next_;
+  bool turned_ = false;  // shown at a quarter or three quarters turn
+  int nextModeW_ = 0, nextModeH_ = 0;
+};
+
+}  // namespace tovrik

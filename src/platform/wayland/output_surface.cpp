@@ -1,0 +1,164 @@
+#include "platform/wayland/output_surface.h"
+
+#include <algorithm>
+
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace tovrik {
+
+struct OutputSurfaceListeners {
+  static OutputSurface* self(void* data) { return static_cast<OutputSurface*>(data); }
+
+  static void toplevelConfigure(void* data, xdg_toplevel*, std::int32_t w, std::int32_t h,
+                                wl_array*) {
+    self(data)->nextWidth_ = w;
+    self(data)->nextHeight_ = h;
+  }
+  static void toplevelClose(void* data, xdg_toplevel*) {
+    if (self(data)->on_.closed) self(data)->on_.closed();
+  }
+  static void surfaceConfigure(void* data, xdg_surface*, std::uint32_t serial) {
+    self(data)->configure(serial);
+  }
+  static void preferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
+    OutputSurface* s = self(data);
+    if (static_cast<int>(scale) == s->preferred120_) return;
+    s->preferred120_ = static_cast<int>(scale);
+    if (s->configured_ && s->on_.reshaped) s->on_.reshaped();
+  }
+  static void done(void* data, wl_callback*, std::uint32_t) { self(data)->frameDone(); }
+};
+
+namespace {
+
+const xdg_toplevel_listener kToplevel{
+    .configure = OutputSurfaceListeners::toplevelConfigure,
+    .close = OutputSurfaceListeners::toplevelClose,
+    .configure_bounds = nullptr,  // later versions than the one bound
+    .wm_capabilities = nullptr,
+};
+const xdg_surface_listener kXdgSurface{OutputSurfaceListeners::surfaceConfigure};
+const wp_fractional_scale_v1_listener kFractional{OutputSurfaceListeners::preferredScale};
+const wl_callback_listener kFrame{OutputSurfaceListeners::done};
+
+}  // namespace
+
+OutputSurface::OutputSurface(WaylandConnection& wl, const WaylandOutput& output,
+                             OutputSurfaceHandlers on)
+    : wl_(wl), output_(output), on_(std::move(on)), pool_(wl.shm()) {
+  surface_ = wl_compositor_create_surface(wl_.compositor());
+  if (wl_.viewporter() && wl_.fractionalScale()) {
+    viewport_ = wp_viewporter_get_viewport(wl_.viewporter(), surface_);
+    fractional_ =
+        wp_fractional_scale_manager_v1_get_fractional_scale(wl_.fractionalScale(), surface_);
+    wp_fractional_scale_v1_add_listener(fractional_, &kFractional, this);
+  }
+  xdgSurface_ = xdg_wm_base_get_xdg_surface(wl_.shell(), surface_);
+  xdg_surface_add_listener(xdgSurface_, &kXdgSurface, this);
+  toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+  xdg_toplevel_add_listener(toplevel_, &kToplevel, this);
+  xdg_toplevel_set_title(toplevel_, "Товрики");
+  xdg_toplevel_set_app_id(toplevel_, "tovrik");
+  xdg_toplevel_set_fullscreen(toplevel_, output_.get());
+  // The first commit, without a buffer, asks the compositor for the size.
+  wl_surface_commit(surface_);
+}
+
+OutputSurface::~OutputSurface() {
+  if (frame_) wl_callback_destroy(frame_);
+  if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
+  if (viewport_) wp_viewport_destroy(viewport_);
+  xdg_toplevel_destroy(toplevel_);
+  xdg_surface_destroy(xdgSurface_);
+  wl_surface_destroy(surface_);
+}
+
+Rect OutputSurface::logical() const {
+  const OutputFacts& f = output_.facts();
+  return {f.x, f.y, width_, height_};
+}
+
+BufferScale OutputSurface::bufferScale() const {
+  const OutputFacts& f = output_.facts();
+  return chooseBufferScale({.logicalWidth = width_,
+                            .logicalHeight = height_,
+                            .modeWidth = f.modeWidth,
+                            .modeHeight = f.modeHeight,
+                            .outputScale = f.scale,
+                            .preferredScale120 = preferred120_,
+                            .fractional = viewport_ != nullptr});
+}
+
+void OutputSurface::configure(std::uint32_t serial) {
+  xdg_surface_ack_configure(xdgSurface_, serial);
+  // A size of 0 leaves it to the client: the output's own, in logical pixels.
+  const OutputFacts& f = output_.facts();
+  const int scale = std::max(f.scale, 1);
+  const int w = nextWidth_ > 0 ? nextWidth_ : std::max(f.modeWidth / scale, 1);
+  const int h = nextHeight_ > 0 ? nextHeight_ : std::max(f.modeHeight / scale, 1);
+  const bool reshaped = !configured_ || w != width_ || h != height_;
+  width_ = w;
+  height_ = h;
+  configured_ = true;
+  if (reshaped && on_.reshaped) on_.reshaped();
+}
+
+void OutputSurface::show(const PixelImage& source, const Rect& place) {
+  source_ = &source;
+  place_ = place;
+  const BufferScale scale = bufferScale();
+  if (viewport_) {
+    wp_viewport_set_destination(viewport_, width_, height_);
+  } else {
+    wl_surface_set_buffer_scale(surface_, scale.bufferScale);
+  }
+  wl_region* opaque = wl_compositor_create_region(wl_.compositor());
+  wl_region_add(opaque, 0, 0, width_, height_);
+  wl_surface_set_opaque_region(surface_, opaque);
+  wl_region_destroy(opaque);
+  shown_ = scale;
+  // The buffer size follows the place, which the layout took from bufferScale().
+  pool_.resize(place.w, place.h);
+  pool_.missed({{0, 0, place.w, place.h}});
+  damage_.setBounds({0, 0, place.w, place.h});
+  damage_.addAll();
+}
+
+void OutputSurface::changed(const std::vector<Rect>& rects) {
+  if (!source_) return;
+  std::vector<Rect> local;
+  local.reserve(rects.size());
+  for (const Rect& r : rects) {
+    const int x0 = std::max(r.x, place_.x), y0 = std::max(r.y, place_.y);
+    const int x1 = std::min(r.x + r.w, place_.x + place_.w);
+    const int y1 = std::min(r.y + r.h, place_.y + place_.h);
+    if (x1 > x0 && y1 > y0) local.push_back({x0 - place_.x, y0 - place_.y, x1 - x0, y1 - y0});
+  }
+  if (local.empty()) return;
+  pool_.missed(local);
+  damage_.add(local);
+}
+
+void OutputSurface::commit() {
+  if (!source_ || frame_ || damage_.empty() || place_.empty()) return;
+  ShmBuffer* buffer = pool_.acquire();
+  if (!buffer) return;
+  buffer->update(*source_, place_);
+  wl_surface_attach(surface_, buffer->get(), 0, 0);
+  for (const Rect& r : damage_.take()) wl_surface_damage_buffer(surface_, r.x, r.y, r.w, r.h);
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &kFrame, this);
+  wl_surface_commit(surface_);
+  buffer->attached();
+}
+
+void OutputSurface::frameDone() {
+  // The next commit comes with the next frame, which brings its changes along:
+  // committing here could send a buffer updated only in part.
+  wl_callback_destroy(frame_);
+  frame_ = nullptr;
+}
+
+}  // namespace tovrik

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# The saver on headless sway with two outputs, 1280x720 at scale 1 and
+# 1024x768 at scale 2: each output is covered, with circles in its device
+# pixels; keys, clicks and the ending signals end it and pointer motion does
+# not; the cursor is hidden; outputs added, removed and hidden while it runs;
+# and the compositor going away. Clicks, motion and the cursor come from a
+# virtual pointer (wayvnc), since the headless seat has none.
+set -u
+TOVRIK=$1
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/wayland_lib.sh"
+wl_init "$TOVRIK" || exit 1
+wl_start_sway || exit 1
+for out in HEADLESS-1 HEADLESS-2; do
+  wl_start_pointer "$out" || exit 1
+done
+shots=$WL_WORK/shots
+APP=
+wl_shot HEADLESS-1 "$shots/empty.png"
+BACKGROUND=$(convert "$shots/empty.png" -format '%[pixel:p{0,0}]' info:)
+
+# covered OUTPUT...: within 10 s every output shows the saver: pictures that
+# are mostly black and have no pixel of the compositor's own background
+# (BACKGROUND) show, together, at least five circles 21 device pixels across,
+# the size a circle of size 10 has at every scale.
+covered() {
+  local out i shot ok
+  for out in "$@"; do
+    ok=
+    : >"$shots/$out.txt"
+    for i in $(seq 10); do
+      shot=$shots/$out-$i.png
+      wl_shot "$out" "$shot" || { sleep 1; continue; }
+      if awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }' &&
+        ! wl_has_colour "$shot" "$BACKGROUND"; then
+        wl_circles "$shot" >>"$shots/$out.txt"
+        [ "$(awk '$1 == 21 && $2 == 21' "$shots/$out.txt" | wc -l)" -ge 5 ] && { ok=1; break; }
+      fi
+      sleep 1
+    done
+    [ -n "$ok" ] || {
+      echo "  $out: not covered with circles of 21x21 (last picture: black share $(wl_black_share "$shot"), background $(wl_has_colour "$shot" "$BACKGROUND" && echo shows || echo hidden), shapes $(sort "$shots/$out.txt" | uniq -c | sort -rn | head -n 3 | tr '\n' ';'))"
+      return 1
+    }
+  done
+}
+
+# ended_with STATUS: the saver ends within 10 s with that exit status.
+ended_with() {
+  # (a status by signal is ours to check, not for the shell to report)
+  wait_gone "$APP" 10 2>/dev/null || { echo "  still running"; wl_stop "$APP"; APP=; return 1; }
+  { wait "$APP"; } 2>/dev/null
+  local status=$?
+  wl_stop "$APP"
+  APP=
+  [ "$status" -eq "$1" ] || { echo "  status $status"; sed 's/^/  | /' "$WL_WORK/app.log" | tail -n 5; return 1; }
+}
+
+running() { kill -0 "$APP" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
+
+# cursor_shown OUTPUT X Y: with the pointer on the output, moving it there
+# (to X,Y, then a little further at each try) changes a small part of the
+# output's picture, as a cursor does. The saver is held still meanwhile, so
+# that only the cursor can change it (this compositor draws its cursor into
+# what screenshots show). A change larger than a cursor's means the picture
+# moved on all the same; that try does not count.
+cursor_shown() {
+  local before=$shots/cursor-$1-a.png after=$shots/cursor-$1-b.png try box status width height
+  for try in 0 1 2; do
+    # (held, its last commit still reaches the screen at the next refresh)
+    [ -z "$APP" ] || { kill -STOP "$APP" && sleep 0.3; }
+    wl_shot "$1" "$before" && wl_pointer "$1" "$(($2 + 10 * try)) $(($3 + 10 * try)) 0" &&
+      sleep 0.3 && wl_shot "$1" "$after"
+    status=$?
+    [ -z "$APP" ] || kill -CONT "$APP"
+    [ "$status" -eq 0 ] || return 2
+    # The bounding box of what changed, WxH+X+Y (0x0 for nothing).
+    box=$(convert "$before" "$after" -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null)
+    CURSOR_CHANGE=$box
+    width=${box%%x*} height=${box#*x} height=${height%%+*}
+    [ "$width" = 0 ] && return 1
+    [ "$width" -le 100 ] && [ "$height" -le 100 ] && return 0
+  done
+  return 2
+}
+cursor_hidden() {
+  cursor_shown "$@"
+  case $? in
+    1) return 0 ;;
+    0) echo "  a cursor shows on $1 (the picture changed at $CURSOR_CHANGE)" ;;
+    *) echo "  no still picture of $1 (last change at ${CURSOR_CHANGE:-?})" ;;
+  esac
+  return 1
+}
+
+# --- Starting and ending -----------------------------------------------------
+# Ending by a key (a virtual keyboard that exists before the key), by a click
+# after motion over both outputs, and by each ending signal; DISPLAY naming an
+# X server that is not there leaves the Wayland path in use.
+# The cursor check sees the compositor's cursor before the saver hides it.
+wl_pointer HEADLESS-1 "600 300 0"
+check "the cursor shows on the first output before the saver starts" cursor_shown HEADLESS-1 640 340
+cases=(
+  # environment   ending
+  "-              key"
+  "-              click"
+  "DISPLAY=:99    TERM"
+  "-              INT"
+  "-              HUP"
+)
+for row in "${cases[@]}"; do
+  read -r env ending <<<"$row"
+  [ "$env" = - ] && env=
+  wl_fresh_settings
+  wl_spawn APP "$WL_WORK/app.log" $env tovrik /s
+  check "${env:+$env: }each output shows circles of 21 device pixels over black" covered HEADLESS-1 HEADLESS-2
+  case $ending in
+    key)
+      wl_as wtype -s 800 x
+      check "a key ends the saver" ended_with 0
+      ;;
+    click)
+      wl_pointer HEADLESS-1 "600 300 0" "620 320 0" "640 340 0"
+      wl_pointer HEADLESS-2 "500 300 0" "520 320 0"
+      sleep 1
+      check "pointer motion over both outputs does not end the saver" running
+      check "no cursor shows on the second output" cursor_hidden HEADLESS-2 540 340
+      # Back to the first output; a virtual pointer moves only to a new place.
+      wl_pointer HEADLESS-1 "660 360 0"
+      sleep 0.5
+      check "no cursor shows on the first output" cursor_hidden HEADLESS-1 680 380
+      wl_pointer HEADLESS-1 "680 380 1" "680 380 0"
+      check "a click ends the saver" ended_with 0
+      ;;
+    *)
+      kill "-$ending" "$APP" 2>/dev/null
+      check "${env:+$env: }SIG$ending ends the saver" ended_with $((128 + $(kill -l "$ending")))
+      ;;
+  esac
+done
+
+# Forcing the toolkit's X11 platform keeps the saver off Wayland: with no X
+# server at DISPLAY it opens nothing there and fails.
+no_wayland_window() {
+  for _ in $(seq 20); do
+    wl_msg -t get_tree -r | jq -e '.. | objects | select(.pid? == '"$APP"')' >/dev/null &&
+      { echo "  a window of the saver showed on Wayland"; return 1; }
+    kill -0 "$APP" 2>/dev/null || break
+    sleep 0.1
+  done
+}
+wl_spawn APP "$WL_WORK/app.log" QT_QPA_PLATFORM=xcb DISPLAY=:99 tovrik /s
+check "QT_QPA_PLATFORM=xcb keeps the saver off Wayland" no_wayland_window
+check "QT_QPA_PLATFORM=xcb with no X server ends the saver with status 1" ended_with 1
+
+# --- Outputs changing while it runs -----------------------------------------
+wl_fresh_settings
+wl_spawn APP "$WL_WORK/app.log" tovrik /s
+check "the saver covers both outputs" covered HEADLESS-1 HEADLESS-2
+wl_msg create_output >/dev/null
+new=$(wl_outputs | grep -vx 'HEADLESS-[12]' | head -n 1)
+check "sway made a third output" test -n "$new"
+[ -n "$new" ] && check "the output added while running shows circles" covered "$new"
+# This sway cannot switch a headless output off ("Failed to commit output"),
+# and then the output simply stays; the saver must not mind the request.
+wl_msg output HEADLESS-2 disable >/dev/null
+sleep 1
+check "the saver goes on after an output is asked to be disabled" running
+check "the outputs still show circles" covered HEADLESS-1 HEADLESS-2
+kill -TERM "$APP"
+check "SIGTERM ends the saver on three outputs" ended_with 143
+
+# A nested sway, whose outputs WL-1 and WL-2 are windows of the outer one:
+# closing a window removes its output for real, and hiding both windows behind
+# another workspace of the outer sway leaves the nested one, and so the saver,
+# without frame callbacks.
+saver_views() { # the outputs that show a surface of the saver, one a line
+  wl_msg -t get_tree -r |
+    jq -r '.nodes[] | select(.name != "__i3") | select(any(.. | objects; .pid? == '"$APP"')) | .name'
+}
+check "sway runs nested in the session with two outputs" wl_start_nested_sway 2
+[ -n "${WL_OUTER_DISPLAY:-}" ] && [ "$WAYLAND_DISPLAY" != "$WL_OUTER_DISPLAY" ] || { finish; exit 1; }
+wl_spawn APP "$WL_WORK/app.log" tovrik /s
+check "the saver covers both nested outputs" covered WL-1 WL-2
+wl_outer swaymsg '[title="wlroots - WL-2"] kill' >/dev/null
+sleep 1
+check "the nested sway lost an output" test "$(wl_outputs)" = WL-1
+check "the saver goes on after its output is removed" running
+check "its surface there is gone" test "$(saver_views)" = WL-1
+# (sway moves the removed output's workspace over, and may show that one)
+hidden_views() { wl_msg -t get_tree -r | jq '[.. | objects | select(.pid? == '"$APP"' and .visible == false)] | length'; }
+check "its remaining surface is the one the output shows" test "$(hidden_views)" = 0
+check "the remaining output, now larger, shows circles" covered WL-1
+
+# Memory while no frame callbacks come: under 256 MB, and less than 16 MB more
+# after 10 s.
+wl_outer swaymsg workspace hidden >/dev/null
+sleep 2
+rss0=$(wl_rss_kb "$APP")
+sleep 10
+rss1=$(wl_rss_kb "$APP")
+echo "  resident memory while hidden: ${rss0:-?} kB, 10 s later ${rss1:-?} kB"
+check "the saver runs while it is hidden" running
+check "its memory stays bounded while no frame callbacks come" \
+  test -n "$rss1" -a "${rss1:-0}" -lt 262144 -a $((${rss1:-0} - ${rss0:-0})) -lt 16384
+wl_outer swaymsg workspace 1 >/dev/null
+check "shown again, the output shows circles" covered WL-1
+
+# --- The compositor going away ------------------------------------------------
+kill -KILL "$NESTED"
+{ wait "$NESTED"; } 2>/dev/null
+one_line() {
+  [ "$(wc -l <"$WL_WORK/app.log")" -eq 1 ] || { echo "  it printed:"; sed 's/^/  | /' "$WL_WORK/app.log"; return 1; }
+}
+check "with its sway killed the saver ends with status 1" ended_with 1
+check "and prints one line" one_line
+finish

@@ -1,0 +1,269 @@
+# Shared helpers of the Wayland end-to-end tests: an unprivileged user (sway
+# refuses root), a private runtime folder, a copy of the program that user can
+# run, headless compositors in process groups of their own, and screenshots.
+#
+# wl_init PROGRAM first; it sets the EXIT trap that stops every group started
+# through wl_spawn and removes the work folder.
+
+# The user the session runs as: ourselves, or, as root, a system user of the tests.
+wl_user() {
+  if [ "$(id -u)" -ne 0 ]; then
+    id -un
+    return
+  fi
+  local user=tovrik-e2e
+  id "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  echo "$user"
+}
+
+wl_init() { # wl_init PROGRAM
+  WL_USER=$(wl_user) || return 1
+  WL_WORK=$(mktemp -d)
+  WL_GROUPS=()
+  trap wl_cleanup EXIT
+  chmod 755 "$WL_WORK"
+  mkdir -p "$WL_WORK/bin" "$WL_WORK/run" "$WL_WORK/home/.config" "$WL_WORK/shots"
+  cp "$1" "$WL_WORK/bin/tovrik"
+  chmod 755 "$WL_WORK/bin" "$WL_WORK/bin/tovrik"
+  chmod 700 "$WL_WORK/run"
+  chown -R "$WL_USER:" "$WL_WORK/run" "$WL_WORK/home" "$WL_WORK/shots"
+  WL_AS=()
+  if [ "$(id -u)" -eq 0 ]; then
+    WL_AS=(setpriv --reuid="$(id -u "$WL_USER")" --regid="$(id -g "$WL_USER")" --clear-groups)
+  fi
+  WAYLAND_DISPLAY='' SWAYSOCK=''
+}
+
+# wl_session_env: WL_ENV becomes the clean environment of the session's
+# commands: its folders and sockets, and no DISPLAY unless a command sets one.
+wl_session_env() {
+  WL_ENV=(HOME="$WL_WORK/home" PATH="$WL_WORK/bin:/usr/bin:/bin" XDG_RUNTIME_DIR="$WL_WORK/run"
+    XDG_CONFIG_HOME="$WL_WORK/home/.config" LANG=C.UTF-8)
+  [ -z "${WAYLAND_DISPLAY:-}" ] || WL_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
+  [ -z "${SWAYSOCK:-}" ] || WL_ENV+=(SWAYSOCK="$SWAYSOCK")
+  [ -z "${ASAN_OPTIONS:-}" ] || WL_ENV+=(ASAN_OPTIONS="$ASAN_OPTIONS")
+}
+
+# wl_as [NAME=VALUE...] COMMAND...: runs a command as the session's user.
+wl_as() {
+  wl_session_env
+  "${WL_AS[@]}" env -i "${WL_ENV[@]}" "$@"
+}
+
+# wl_spawn VAR LOG COMMAND...: starts wl_as COMMAND in a process group of its
+# own, output to LOG; VAR gets its id, which is also the group's. The command
+# itself has that id (setsid, setpriv and env replace themselves), so `wait`
+# gives its status.
+wl_spawn() {
+  local var=$1 log=$2
+  shift 2
+  wl_session_env
+  setsid "${WL_AS[@]}" env -i "${WL_ENV[@]}" "$@" >"$log" 2>&1 </dev/null &
+  local spawned=$!
+  WL_GROUPS+=("$spawned")
+  printf -v "$var" '%s' "$spawned"
+}
+
+# wl_stop PID: ends the process group PID and everything in it (SIGTERM, then
+# SIGKILL after 5 s), and reaps its leader.
+wl_stop() {
+  local pid=$1 i
+  [ -n "$pid" ] || return 0
+  kill -TERM -- "-$pid" 2>/dev/null || true
+  for i in $(seq 50); do
+    pgrep -g "$pid" >/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- "-$pid" 2>/dev/null || true
+  { wait "$pid"; } 2>/dev/null || true
+  local kept=() g
+  for g in "${WL_GROUPS[@]}"; do [ "$g" = "$pid" ] || kept+=("$g"); done
+  WL_GROUPS=("${kept[@]}")
+  return 0
+}
+
+wl_cleanup() {
+  local i
+  for ((i = ${#WL_GROUPS[@]} - 1; i >= 0; i--)); do wl_stop "${WL_GROUPS[i]}"; done
+  if [ -n "${WL_WORK:-}" ]; then rm -rf "$WL_WORK"; fi
+  WL_WORK=
+}
+
+# wl_fresh_settings [INI]: an empty settings folder for the session's user, or
+# one holding the given settings file.
+wl_fresh_settings() {
+  rm -rf "$WL_WORK/home/.config/tovrik"
+  if [ -n "${1:-}" ]; then
+    mkdir -p "$WL_WORK/home/.config/tovrik"
+    cp "$1" "$WL_WORK/home/.config/tovrik/tovrik.ini"
+    chown -R "$WL_USER:" "$WL_WORK/home/.config/tovrik"
+  fi
+}
+
+# wl_start_sway [COUNT CONFIG LINES...]: headless sway with no Xwayland and no
+# input devices; by default two outputs, 1280x720 at scale 1 and 1024x768 at
+# scale 2 to its right, else COUNT outputs set up by the given lines. Exports
+# WAYLAND_DISPLAY and SWAYSOCK; SWAY is its process id.
+wl_start_sway() {
+  local count=2
+  local lines=("output HEADLESS-1 mode 1280x720 position 0 0 scale 1"
+    "output HEADLESS-2 mode 1024x768 position 1280 0 scale 2")
+  if [ "$#" -gt 0 ]; then
+    count=$1
+    shift
+    lines=("$@")
+  fi
+  WAYLAND_DISPLAY='' SWAYSOCK=''
+  wl_sway SWAY sway "${lines[@]}" -- WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="$count"
+}
+
+# wl_start_nested_sway COUNT: sway inside the current session, its COUNT
+# outputs (WL-1, ...) being windows there; closing such a window removes that
+# output. Keeps the outer session in WL_OUTER_DISPLAY and WL_OUTER_SOCK, then
+# exports the nested one's; NESTED is its process id.
+wl_start_nested_sway() {
+  WL_OUTER_DISPLAY=$WAYLAND_DISPLAY WL_OUTER_SOCK=$SWAYSOCK
+  wl_sway NESTED nested -- WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1"
+}
+
+# wl_outer COMMAND...: runs a command in the outer session.
+wl_outer() { WAYLAND_DISPLAY=$WL_OUTER_DISPLAY SWAYSOCK=$WL_OUTER_SOCK wl_as "$@"; }
+
+# wl_sway VAR NAME [CONFIG LINES...] -- [NAME=VALUE...]: starts sway with
+# those lines and that environment (and the options in WL_SWAY_ARGS) and waits
+# until it answers.
+wl_sway() {
+  local var=$1 name=$2 config=$WL_WORK/$2.config lines=() started
+  shift 2
+  while [ "$#" -gt 0 ] && [ "$1" != -- ]; do lines+=("$1"); shift; done
+  shift
+  {
+    echo "xwayland disable"
+    printf '%s\n' "${lines[@]}"
+  } >"$config"
+  chmod 644 "$config"
+  local before
+  before=$(cd "$WL_WORK/run" && ls -d wayland-* 2>/dev/null | grep -v '\.lock$' || true)
+  wl_spawn started "$WL_WORK/$name.log" "$@" WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway ${WL_SWAY_ARGS:-} --config "$config"
+  printf -v "$var" '%s' "$started"
+  local i display sock=$WL_WORK/run/sway-ipc.$(id -u "$WL_USER").$started.sock
+  for i in $(seq 100); do
+    display=$(cd "$WL_WORK/run" && ls -d wayland-* 2>/dev/null | grep -v '\.lock$' |
+      grep -vxF "${before:-none}" | head -n 1 || true)
+    if [ -S "$sock" ] && [ -n "$display" ]; then
+      export WAYLAND_DISPLAY=$display SWAYSOCK=$sock
+      wl_as swaymsg -t get_version >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$started" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "  sway did not start:" >&2
+  sed 's/^/  /' "$WL_WORK/$name.log" | tail -n 20 >&2
+  return 1
+}
+
+wl_msg() { wl_as swaymsg "$@"; }
+
+# wl_outputs: the names of the active outputs, one a line.
+wl_outputs() {
+  wl_msg -t get_outputs -r | jq -r '.[] | select(.active) | .name'
+}
+
+# wl_shot OUTPUT FILE: a screenshot of one output in its device pixels.
+wl_shot() {
+  local tmp="$WL_WORK/shots/shot-$RANDOM$RANDOM.png"
+  wl_as grim -o "$1" "$tmp" 2>/dev/null && mv "$tmp" "$2"
+}
+
+# wl_rss_kb PID: resident memory of a process in kB.
+wl_rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$1/status" 2>/dev/null; }
+
+# A pointer for a seat that has none: wayvnc offers the compositor's virtual
+# pointer to a VNC client on a local socket, and wl_pointer sends it events.
+# wl_start_pointer OUTPUT: starts wayvnc on that output; WL_VNC_PIDS lists
+# the ones started.
+wl_start_pointer() {
+  local socket=$WL_WORK/run/vnc-$1.sock vnc i
+  wl_spawn vnc "$WL_WORK/wayvnc-$1.log" wayvnc --unix-socket --output="$1" "$socket"
+  WL_VNC_PIDS="${WL_VNC_PIDS:-} $vnc"
+  for i in $(seq 100); do
+    [ -S "$socket" ] && return 0
+    kill -0 "$vnc" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "  wayvnc did not start:" >&2
+  tail -n 5 "$WL_WORK/wayvnc-$1.log" >&2
+  return 1
+}
+
+# wl_pointer OUTPUT STEP...: each step "X Y BUTTONS" moves the pointer to X,Y
+# of the output (in its device pixels) with the buttons of the mask held (1 the
+# left one), a tenth of a second apart. Speaks just enough of the remote-framebuffer protocol: the
+# handshake without authentication and pointer events.
+wl_pointer() {
+  local socket=$WL_WORK/run/vnc-$1.sock
+  shift
+  /usr/bin/python3 - "$socket" "$@" <<'PY'
+import socket, struct, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[1])
+def read(n):
+    data = b""
+    while len(data) < n:
+        part = s.recv(n - len(data))
+        if not part:
+            sys.exit("the VNC server closed the connection")
+        data += part
+    return data
+read(12)
+s.sendall(b"RFB 003.008\n")
+types = read(read(1)[0])
+if 1 not in types:
+    sys.exit("the VNC server asks for authentication")
+s.sendall(b"\x01")
+if struct.unpack(">I", read(4))[0] != 0:
+    sys.exit("the VNC server refused the connection")
+s.sendall(b"\x01")
+read(20)
+read(struct.unpack(">I", read(4))[0])
+for step in sys.argv[2:]:
+    x, y, buttons = (int(v) for v in step.split())
+    s.sendall(struct.pack(">BBHH", 5, buttons, x, y))
+    time.sleep(0.1)
+s.close()
+PY
+}
+
+# wl_circles FILE: bounding boxes of the isolated lit shapes of a picture,
+# "W H X Y" each (two circles that overlap form one larger shape).
+wl_circles() {
+  convert "$1" -colorspace gray -threshold 0 \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '$NF ~ /(255|white)/ && split($2, g, /[x+]/) == 4 { print g[1], g[2], g[3], g[4] }'
+}
+
+# wl_black_share FILE: the share of exactly black pixels, 0 to 1.
+wl_black_share() {
+  convert "$1" -fill white +opaque black -colorspace gray -negate -format '%[fx:mean]' info:
+}
+
+# wl_dark_within OUTPUT SECONDS: some screenshot of the output taken within the
+# time is mostly black, as the saver shows it (sway's own background is grey).
+wl_dark_within() {
+  local shot=$WL_WORK/shots/dark-$1.png i
+  for i in $(seq "$2"); do
+    wl_shot "$1" "$shot" &&
+      awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }' && return 0
+    sleep 1
+  done
+  echo "  $1 is not dark"
+  return 1
+}
+
+# wl_has_colour FILE COLOUR: some pixel of the picture has exactly that colour.
+wl_has_colour() {
+  [ "$(convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:maxima]' info:)" != 0 ]
+}
