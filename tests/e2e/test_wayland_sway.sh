@@ -157,6 +157,27 @@ check "QT_QPA_PLATFORM=xcb with no X server ends the saver with status 1" ended_
 wl_fresh_settings
 wl_spawn APP "$WL_WORK/app.log" tovrik /s
 check "the saver covers both outputs" covered HEADLESS-1 HEADLESS-2
+# Each output shows its own part of the one animation, not the same part: with
+# the saver held still, the lit pixels of the second output mostly lie away
+# from those of the first where the two overlap (the first 1024x720 device
+# pixels of each). The outputs may show frames a step apart, so the first
+# output's circles are widened by a few pixels before the two are laid over
+# each other.
+different_parts() {
+  local a=$shots/part-1.png b=$shots/part-2.png lit near
+  kill -STOP "$APP" && sleep 0.3
+  wl_shot HEADLESS-1 "$a" && wl_shot HEADLESS-2 "$b"
+  kill -CONT "$APP"
+  convert "$a" -crop 1024x720+0+0 +repage -colorspace gray -threshold 0 \
+    -morphology Dilate Disk:4 "$shots/part-1-near.png"
+  convert "$b" -crop 1024x720+0+0 +repage -colorspace gray -threshold 0 "$shots/part-2-lit.png"
+  lit=$(convert "$shots/part-2-lit.png" -format '%[fx:round(mean*w*h)]' info:)
+  near=$(convert "$shots/part-2-lit.png" "$shots/part-1-near.png" -compose Multiply -composite \
+    -format '%[fx:round(mean*w*h)]' info:)
+  [ $((2 * near)) -lt "$lit" ] || [ "$lit" = 0 ] ||
+    { echo "  $near of the second output's $lit lit pixels lie on the first output's circles"; return 1; }
+}
+check "the two outputs show different parts of one animation" different_parts
 wl_msg create_output >/dev/null
 new=$(wl_outputs | grep -vx 'HEADLESS-[12]' | head -n 1)
 check "sway made a third output" test -n "$new"

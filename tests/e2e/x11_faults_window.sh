@@ -55,17 +55,6 @@ saver_window() { # prints the id of the saver's visible window
   timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1
 }
 
-# waits_for SECONDS COMMAND...: polls until the command succeeds.
-waits_for() {
-  local limit=$1 i
-  shift
-  for i in $(seq $((limit * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 geometry_is() { # geometry_is WINDOW WxH
   [ "$(xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ {print $2}')" = "$2" ]
@@ -130,7 +119,7 @@ window_unmapped() {
   win=$(saver_window)
   [ -n "$win" ] || { echo "  no window"; window_case_end; return 1; }
   xdotool windowunmap "$win"
-  waits_for 10 viewable "$win" || { echo "  the window stays unmapped"; ok=1; }
+  poll 10 viewable "$win" || { echo "  the window stays unmapped"; ok=1; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
   window_case_end
   return $ok
@@ -153,8 +142,8 @@ window_covered() {
   [ -n "$win" ] || { echo "  no window"; window_case_end; return 1; }
   "$OTHER_CLIENT" cover 400x300+100+100 >"$WINDOW_WORK/cover" &
   WINDOW_PIDS+=($!)
-  waits_for 10 test -s "$WINDOW_WORK/cover" || { echo "  no covering window"; ok=1; }
-  [ "$ok" -eq 0 ] && { waits_for 10 not_white 400x300+100+100 || { echo "  the newcomer stays on top"; ok=1; }; }
+  poll 10 test -s "$WINDOW_WORK/cover" || { echo "  no covering window"; ok=1; }
+  [ "$ok" -eq 0 ] && { poll 10 not_white 400x300+100+100 || { echo "  the newcomer stays on top"; ok=1; }; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
   window_case_end
   return $ok
@@ -187,7 +176,7 @@ grab_held() {
   "$OTHER_CLIENT" grab >"$WINDOW_WORK/grab" &
   holder=$!
   WINDOW_PIDS+=("$holder")
-  waits_for 10 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; window_case_end; return 1; }
+  poll 10 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; window_case_end; return 1; }
   start_saver
   [ -n "$(saver_window)" ] || { echo "  no window"; ok=1; }
   sleep "$1"
@@ -195,10 +184,10 @@ grab_held() {
   wait "$holder" 2>/dev/null
   [ "$ok" -eq 0 ] && { still_runs || ok=1; }
   if [ "$ok" -eq 0 ] && [ "$2" = key-elsewhere ]; then
-    waits_for 10 grab_refused || { echo "  the saver took no grab once it was free"; ok=1; }
+    poll 10 grab_refused || { echo "  the saver took no grab once it was free"; ok=1; }
     "$OTHER_CLIENT" cover 10x10+0+0 >"$WINDOW_WORK/other" &
     WINDOW_PIDS+=($!)
-    waits_for 10 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
+    poll 10 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
     [ "$ok" -eq 0 ] && xdotool windowfocus "$(cat "$WINDOW_WORK/other")"
   fi
   if [ "$ok" -eq 0 ]; then
@@ -224,7 +213,7 @@ runs_on() {
   if [ "$output" = host ]; then
     "$TOVRIK_TEST_HOST_WINDOW" 1024x768+0+0 >"$WINDOW_WORK/host" &
     WINDOW_PIDS+=($!)
-    waits_for 10 test -s "$WINDOW_WORK/host" || { echo "  no host window"; window_case_end; return 1; }
+    poll 10 test -s "$WINDOW_WORK/host" || { echo "  no host window"; window_case_end; return 1; }
     XSCREENSAVER_WINDOW=$(cat "$WINDOW_WORK/host") start_saver
   else
     start_saver
@@ -259,7 +248,7 @@ resized_to() {
   xrandr -s "$1" 2>/dev/null
   size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
   [ "$size" = "$1" ] || { echo "  the server stays at $size"; return 1; }
-  waits_for 10 geometry_is "$win" "$1" || { echo "  the window does not follow $1"; return 1; }
+  poll 10 geometry_is "$win" "$1" || { echo "  the window does not follow $1"; return 1; }
   shift
   shows_circles 10 "$@" && still_runs
 }
@@ -276,7 +265,7 @@ desktop_resized() {
     break
   done
   export DISPLAY=":$n"
-  waits_for 10 xdpyinfo >/dev/null 2>&1 || { echo "  no nested server"; window_case_end; return 1; }
+  poll 10 xdpyinfo >/dev/null 2>&1 || { echo "  no nested server"; window_case_end; return 1; }
   start_saver
   win=$(saver_window)
   [ -n "$win" ] || { echo "  no window"; ok=1; }

@@ -10,6 +10,7 @@
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/program_end.h"
 #include "viewporter-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace tovrik {
@@ -48,6 +49,7 @@ void WaylandConnection::start(WaylandGlobalHandlers handlers) {
 
 WaylandConnection::~WaylandConnection() {
   notifier_.reset();
+  if (outputPlaces_) zxdg_output_manager_v1_destroy(outputPlaces_);
   if (fractional_) wp_fractional_scale_manager_v1_destroy(fractional_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (shell_) xdg_wm_base_destroy(shell_);
@@ -76,6 +78,10 @@ void WaylandConnection::global(void* data, wl_registry* registry, std::uint32_t 
   } else if (i == wp_fractional_scale_manager_v1_interface.name && !self->fractional_) {
     self->fractional_ = bind<wp_fractional_scale_manager_v1>(
         registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (i == zxdg_output_manager_v1_interface.name && !self->outputPlaces_) {
+    // Version 2, whose own "done" closes each description of a place.
+    self->outputPlaces_ =
+        bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version, 2);
   } else if (i == wl_seat_interface.name) {
     // Version 5 for releasing the input devices.
     self->on_.seatAdded(name, bind<wl_seat>(registry, name, &wl_seat_interface, version, 5));

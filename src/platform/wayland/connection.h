@@ -1,11 +1,10 @@
 #pragma once
 // The saver's own connection to the Wayland compositor and the globals it
-// binds: compositor, shared memory, the shell, viewporter and fractional
-// scale where offered; seats and outputs are handed on as they come and go.
-// Events are read whenever the event pump runs (the connection's socket wakes
-// it), or, while the owner reads them itself once a frame, at that read only.
-// When the compositor goes away or reports a protocol error the program ends
-// at once with one line and status 1.
+// binds: compositor, shared memory, the shell, viewporter, fractional scale
+// and the outputs' logical places where offered; seats and outputs are handed on as they come and
+// go. Events are read whenever the event pump runs (the connection's socket wakes it), or, while
+// the owner reads them itself once a frame, at that read only. When the compositor goes away or
+// reports a protocol error the program ends at once with one line and status 1.
 
 #include <wayland-client.h>
 
@@ -16,6 +15,7 @@
 struct xdg_wm_base;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
+struct zxdg_output_manager_v1;
 class QSocketNotifier;
 
 namespace tovrik {
@@ -43,6 +43,9 @@ class WaylandConnection {
   xdg_wm_base* shell() const { return shell_; }
   wp_viewporter* viewporter() const { return viewporter_; }
   wp_fractional_scale_manager_v1* fractionalScale() const { return fractional_; }
+  // Where offered: the outputs' places in the compositor's logical layout
+  // (some compositors tell them only this way).
+  zxdg_output_manager_v1* outputPlaces() const { return outputPlaces_; }
 
   // Binds the globals, handing seats and outputs to the handlers as they come,
   // and waits for those there are now; ends the program with one line and
@@ -76,6 +79,7 @@ class WaylandConnection {
   xdg_wm_base* shell_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   wp_fractional_scale_manager_v1* fractional_ = nullptr;
+  zxdg_output_manager_v1* outputPlaces_ = nullptr;
   WaylandGlobalHandlers on_;
   std::unique_ptr<QSocketNotifier> notifier_;
 };

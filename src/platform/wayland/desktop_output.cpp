@@ -16,9 +16,12 @@ WaylandDesktop::WaylandDesktop(OutputEvents events)
           [this](std::uint32_t name, wl_output* output) {
             outputs_.push_back(std::make_unique<WaylandOutput>(
                 name, output, [this](WaylandOutput& o) { outputChanged(o); }));
+            outputs_.back()->followLogicalPlace(wl_->outputPlaces());
           },
       .removed = [this](std::uint32_t name) { removed(name); },
   });
+  // Outputs announced before the logical-place protocol was bound.
+  for (const auto& output : outputs_) output->followLogicalPlace(wl_->outputPlaces());
 }
 
 WaylandDesktop::~WaylandDesktop() {

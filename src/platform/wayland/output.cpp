@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "xdg-output-unstable-v1-client-protocol.h"
+
 namespace tovrik {
 
 WaylandOutput::WaylandOutput(std::uint32_t name, wl_output* output,
@@ -17,6 +19,7 @@ WaylandOutput::WaylandOutput(std::uint32_t name, wl_output* output,
 }
 
 WaylandOutput::~WaylandOutput() {
+  if (place_) zxdg_output_v1_destroy(place_);
   if (wl_output_get_version(output_) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
     wl_output_release(output_);
   else
@@ -27,8 +30,10 @@ void WaylandOutput::geometry(void* data, wl_output*, std::int32_t x, std::int32_
                              std::int32_t, std::int32_t, const char*, const char*,
                              std::int32_t transform) {
   auto* self = static_cast<WaylandOutput*>(data);
-  self->next_.x = x;
-  self->next_.y = y;
+  if (!self->place_) {
+    self->next_.x = x;
+    self->next_.y = y;
+  }
   // The odd transforms turn the output by 90 or 270 degrees.
   self->turned_ = (transform & 1) != 0;
 }
@@ -51,6 +56,34 @@ void WaylandOutput::done(void* data, wl_output*) {
   self->next_.modeHeight = self->turned_ ? self->nextModeW_ : self->nextModeH_;
   self->next_.known = true;
   self->facts_ = self->next_;
+  if (self->onChanged_) self->onChanged_(*self);
+}
+
+void WaylandOutput::followLogicalPlace(zxdg_output_manager_v1* places) {
+  if (!places || place_) return;
+  static const zxdg_output_v1_listener listener{
+      .logical_position = logicalPosition,
+      .logical_size = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
+      .done = logicalDone,
+      .name = [](void*, zxdg_output_v1*, const char*) {},
+      .description = [](void*, zxdg_output_v1*, const char*) {}};
+  place_ = zxdg_output_manager_v1_get_xdg_output(places, output_);
+  zxdg_output_v1_add_listener(place_, &listener, this);
+}
+
+void WaylandOutput::logicalPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+  auto* self = static_cast<WaylandOutput*>(data);
+  self->next_.x = x;
+  self->next_.y = y;
+}
+
+void WaylandOutput::logicalDone(void* data, zxdg_output_v1*) {
+  // A place told apart from the output's other facts, once those are known.
+  auto* self = static_cast<WaylandOutput*>(data);
+  if (!self->facts_.known) return;
+  if (self->facts_.x == self->next_.x && self->facts_.y == self->next_.y) return;
+  self->facts_.x = self->next_.x;
+  self->facts_.y = self->next_.y;
   if (self->onChanged_) self->onChanged_(*self);
 }
 

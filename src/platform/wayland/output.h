@@ -10,6 +10,9 @@
 
 #include "platform/pixel_image.h"
 
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+
 namespace tovrik {
 
 struct OutputFacts {
@@ -31,6 +34,10 @@ class WaylandOutput {
   std::uint32_t name() const { return name_; }
   wl_output* get() const { return output_; }
   const OutputFacts& facts() const { return facts_; }
+  // Takes the output's place from the logical-place protocol from now on
+  // instead of from the output's own geometry, which some compositors leave
+  // at 0, 0 for every output. Once only.
+  void followLogicalPlace(zxdg_output_manager_v1* places);
 
  private:
   static void geometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
@@ -40,9 +47,12 @@ class WaylandOutput {
                    std::int32_t);
   static void done(void* data, wl_output*);
   static void scale(void* data, wl_output*, std::int32_t factor);
+  static void logicalPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y);
+  static void logicalDone(void* data, zxdg_output_v1*);
 
   std::uint32_t name_;
   wl_output* output_;
+  zxdg_output_v1* place_ = nullptr;  // its logical place, where followed
   std::function<void(WaylandOutput&)> onChanged_;
   OutputFacts facts_, next_;
   bool turned_ = false;  // shown at a quarter or three quarters turn
