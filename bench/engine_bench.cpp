@@ -8,7 +8,7 @@
 #include "animation/form1.h"
 #include "animation/picker_view.h"
 #include "platform/chance.h"
-#include "platform/rect_join.h"
+#include "platform/pixels/rect_join.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"
 #include "reference/old_drawing_pass.h"

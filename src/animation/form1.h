@@ -14,8 +14,8 @@
 
 #include "animation/animation_services.h"
 #include "animation/parameters.h"
-#include "platform/pixel_image.h"
-#include "platform/row_spans.h"
+#include "platform/pixels/pixel_image.h"
+#include "platform/pixels/row_spans.h"
 
 namespace tovrik {
 
@@ -25,26 +25,27 @@ using CircleInts = std::array<std::int16_t, kMaxCircles + 1>;
 
 // The module state shared by zGo, the colour timers and HitColor.
 struct ModuleState {
-  std::int16_t cx = 0;   // line: orientation of the line being laid out; ring: centre x
-  std::int16_t cy = 0;   // ring: centre y
-  float pi = 0;          // 4*atan(1) in single precision
-  std::int32_t xmax = 0; // largest x of the surface
-  std::int32_t ymax = 0; // largest y of the surface
-  std::uint8_t ccol = 0; // common colour of the one-colour schemes and frame
-  CircleBytes cols{};    // colour sources: own colours, group colours c1..c4, slots 5..8
-  std::uint8_t hit = 0;  // edge contact of the circle being moved: 0, 2 (left/right), 3 (top/bottom)
-  CircleBytes cur{};     // colour index each circle is drawn with
-  CircleBytes nxt{};     // colour index each circle takes at its next full redraw
-  CircleBytes slot{};    // colour slot 5..8 of line circles
-  std::int16_t quit = 0; // flag: the user asked to stop
+  std::int16_t cx = 0;    // line: orientation of the line being laid out; ring: centre x
+  std::int16_t cy = 0;    // ring: centre y
+  float pi = 0;           // 4*atan(1) in single precision
+  std::int32_t xmax = 0;  // largest x of the surface
+  std::int32_t ymax = 0;  // largest y of the surface
+  std::uint8_t ccol = 0;  // common colour of the one-colour schemes and frame
+  CircleBytes cols{};     // colour sources: own colours, group colours c1..c4, slots 5..8
+  std::uint8_t hit =
+      0;               // edge contact of the circle being moved: 0, 2 (left/right), 3 (top/bottom)
+  CircleBytes cur{};   // colour index each circle is drawn with
+  CircleBytes nxt{};   // colour index each circle takes at its next full redraw
+  CircleBytes slot{};  // colour slot 5..8 of line circles
+  std::int16_t quit = 0;  // flag: the user asked to stop
 };
 
 // zGo's per-run state, created afresh for every run.
 struct RunState {
-  CircleInts x{}, y{};    // centres
-  CircleInts ox{}, oy{};  // where each circle was last drawn
-  CircleInts vx{}, vy{};  // displacement of the coming step
-  CircleInts sx{}, sy{};  // remainder of a step cut short at an edge
+  CircleInts x{}, y{};                           // centres
+  CircleInts ox{}, oy{};                         // where each circle was last drawn
+  CircleInts vx{}, vy{};                         // displacement of the coming step
+  CircleInts sx{}, sy{};                         // remainder of a step cut short at an edge
   std::array<std::int16_t, 2> flagA{}, flagB{};  // per figure: moved in unison
   std::array<std::int16_t, 5> flip{};            // scheme 23: halves and latches (1..4)
   std::int16_t drawn = 0;                        // flag: circles are on the screen

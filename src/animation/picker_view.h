@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 
 namespace tovrik {
 

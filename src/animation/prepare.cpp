@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "animation/form1.h"
-#include "platform/canvas.h"
+#include "platform/pixels/canvas.h"
 
 namespace tovrik {
 

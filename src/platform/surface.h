@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/pixel_image.h"
-#include "platform/row_spans.h"
+#include "platform/pixels/canvas.h"
+#include "platform/pixels/pixel_image.h"
+#include "platform/pixels/row_spans.h"
 
 namespace tovrik {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 
 namespace tovrik {
 

@@ -1,7 +1,7 @@
 // The drawing primitives pixel by pixel on small images, the XOR copy at and
 // beyond the edges, and the rectangles the surface is told have changed.
 
-#include "platform/canvas.h"
+#include "platform/pixels/canvas.h"
 
 #include <gtest/gtest.h>
 

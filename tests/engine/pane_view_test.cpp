@@ -1,7 +1,7 @@
 // The preview pane's picture: placement with the aspect kept, the average of
 // the covered pixels, and recomputing only what a changed rectangle shows.
 
-#include "platform/pane_view.h"
+#include "platform/pixels/pane_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Joining changed rectangles: nothing changed is left out, joined rectangles
 // stay close to what they cover, and a circle's erase and redraw become one.
 
-#include "platform/rect_join.h"
+#include "platform/pixels/rect_join.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "engine_print.h"
-#include "platform/row_spans.h"
+#include "platform/pixels/row_spans.h"
 
 namespace tovrik {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "animation/form1.h"
 #include "platform/chance.h"
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"
 #include "qt_print.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 
 namespace tovrik {
 

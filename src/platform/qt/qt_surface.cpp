@@ -1,7 +1,7 @@
 #include "platform/qt/qt_surface.h"
 
+#include "platform/pixels/rect_join.h"
 #include "platform/qt/toolkit_window.h"
-#include "platform/rect_join.h"
 
 namespace tovrik {
 

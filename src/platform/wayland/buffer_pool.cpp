@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pixels/rect_join.h"
 #include "platform/program_end.h"
-#include "platform/rect_join.h"
 
 namespace tovrik {
 

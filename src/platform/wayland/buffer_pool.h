@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 #include "platform/wayland/damage_list.h"
 
 namespace tovrik {

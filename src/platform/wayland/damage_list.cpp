@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/rect_join.h"
+#include "platform/pixels/rect_join.h"
 
 namespace tovrik {
 

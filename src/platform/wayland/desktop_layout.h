@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 #include "platform/surface_output.h"
 
 namespace tovrik {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;

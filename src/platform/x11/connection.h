@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 
 class QSocketNotifier;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pane_view.h"
+#include "platform/pixels/pane_view.h"
 #include "platform/surface_output.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/presenter.h"

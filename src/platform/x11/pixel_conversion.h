@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 #include "platform/x11/pixel_format.h"
 
 namespace tovrik {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/shm_segment.h"
 

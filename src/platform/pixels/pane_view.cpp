@@ -1,11 +1,11 @@
-#include "platform/pane_view.h"
+#include "platform/pixels/pane_view.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#include "platform/rect_join.h"
+#include "platform/pixels/rect_join.h"
 
 namespace tovrik {
 

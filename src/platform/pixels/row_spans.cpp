@@ -1,4 +1,4 @@
-#include "platform/row_spans.h"
+#include "platform/pixels/row_spans.h"
 
 #include <algorithm>
 

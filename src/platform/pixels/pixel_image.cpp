@@ -1,4 +1,4 @@
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 
 #include <sys/mman.h>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 
 namespace tovrik {
 

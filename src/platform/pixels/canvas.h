@@ -20,7 +20,7 @@
 //   the boundary colour, in the fill colour whatever the fill style; nothing
 //   when the start pixel has the boundary colour.
 
-#include "platform/pixel_image.h"
+#include "platform/pixels/pixel_image.h"
 
 namespace tovrik {
 

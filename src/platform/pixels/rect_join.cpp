@@ -1,4 +1,4 @@
-#include "platform/rect_join.h"
+#include "platform/pixels/rect_join.h"
 
 #include <algorithm>
 #include <cstddef>
