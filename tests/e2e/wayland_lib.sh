@@ -88,6 +88,8 @@ wl_cleanup() {
   for ((i = ${#WL_GROUPS[@]} - 1; i >= 0; i--)); do wl_stop "${WL_GROUPS[i]}"; done
   if [ -n "${WL_WORK:-}" ]; then rm -rf "$WL_WORK"; fi
   WL_WORK=
+  # The shared helpers' scratch folder, where a test uses them too.
+  if declare -F e2e_cleanup >/dev/null; then e2e_cleanup; fi
 }
 
 # wl_fresh_settings [INI]: an empty settings folder for the session's user, or
