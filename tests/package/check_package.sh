@@ -13,7 +13,7 @@ deb=$(ls "$root"/build/tovrik_*.deb)
 echo "package: $deb"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; e2e_cleanup' EXIT
 unpacked=$work/root
 dpkg-deb -x "$deb" "$unpacked"
 
