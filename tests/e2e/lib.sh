@@ -85,6 +85,28 @@ poll() {
   return 1
 }
 
+# lit_in_time SECONDS CAPTURE GEOMETRY...: each part of the picture shows
+# something lit in some picture that `CAPTURE FILE` takes, one a second,
+# within the time; the last picture taken is LIT_SHOT.
+lit_in_time() {
+  local limit=$1 capture=$2 shot part i
+  shift 2
+  local -A seen=()
+  for i in $(seq "$limit"); do
+    shot=$E2E_TMP/lit-$i-$RANDOM.png
+    LIT_SHOT=$shot
+    "$capture" "$shot"
+    for part in "$@"; do
+      [ "$(convert "$shot" -crop "$part" +repage -format '%[fx:maxima]' info:)" != 0 ] &&
+        seen[$part]=1
+    done
+    [ "${#seen[@]}" -eq "$#" ] && return 0
+    sleep 1
+  done
+  echo "  dark: $(for part in "$@"; do [ -z "${seen[$part]:-}" ] && printf '%s ' "$part"; done)"
+  return 1
+}
+
 # holds_for SECONDS COMMAND...: the command succeeds at every look over the
 # whole period (for what must not happen, such as a window closing).
 holds_for() {

@@ -32,21 +32,10 @@ window_is() { # window_is WxH: the saver's window has that size
 
 # lit_within WINDOW SECONDS GEOMETRY...: each part of the window shows
 # something in some picture taken within the time.
+window_shot() { import -window "$LIT_WINDOW" "$1" 2>/dev/null; }
 lit_within() {
-  local window=$1 limit=$2 shot part i
-  shift 2
-  local -A seen=()
-  for i in $(seq "$limit"); do
-    shot=$shots/lit-$i-$RANDOM.png
-    import -window "$window" "$shot" 2>/dev/null
-    for part in "$@"; do
-      [ "$(max_in "$shot" "$part")" != 0 ] && seen[$part]=1
-    done
-    [ "${#seen[@]}" -eq "$#" ] && return 0
-    sleep 1
-  done
-  echo "  dark: $(for part in "$@"; do [ -z "${seen[$part]:-}" ] && printf '%s ' "$part"; done)"
-  return 1
+  LIT_WINDOW=$1
+  lit_in_time "$2" window_shot "${@:3}"
 }
 
 fresh_config

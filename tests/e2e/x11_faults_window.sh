@@ -75,25 +75,8 @@ still_runs() { kill -0 "$SAVER" 2>/dev/null || { echo "  the saver ended"; retur
 screenshot() { import -window root -descend "$1" 2>/dev/null; }
 
 # shows_circles SECONDS GEOMETRY...: each part of the screen shows something
-# in some screenshot taken within the time; the last one is LAST_SHOT.
-shows_circles() {
-  local limit=$1 shot part i
-  shift
-  local -A seen=()
-  for i in $(seq "$limit"); do
-    shot=$WINDOW_WORK/lit-$i.png
-    LAST_SHOT=$shot
-    screenshot "$shot"
-    for part in "$@"; do
-      [ "$(convert "$shot" -crop "$part" +repage -format '%[fx:maxima]' info:)" != 0 ] &&
-        seen[$part]=1
-    done
-    [ "${#seen[@]}" -eq "$#" ] && return 0
-    sleep 1
-  done
-  echo "  dark: $(for part in "$@"; do [ -z "${seen[$part]:-}" ] && printf '%s ' "$part"; done)"
-  return 1
-}
+# in some screenshot taken within the time; the last one is LIT_SHOT.
+shows_circles() { lit_in_time "$1" screenshot "${@:2}"; }
 
 # olive_on_black SHOT: some pixels are olive within the rounding of the
 # screen's channels (OLIVE_ROUNDING, 8 for 16-bit screens by default), and
@@ -222,7 +205,7 @@ runs_on() {
     [ "$ok" -eq 0 ] && { geometry_is "$win" 1024x768 || { echo "  the window does not cover the root"; ok=1; }; }
   fi
   [ "$ok" -eq 0 ] && { shows_circles 10 1024x768+0+0 || ok=1; }
-  [ "$ok" -eq 0 ] && { olive_on_black "$LAST_SHOT" || ok=1; }
+  [ "$ok" -eq 0 ] && { olive_on_black "$LIT_SHOT" || ok=1; }
   [ "$ok" -eq 0 ] && { still_runs || ok=1; }
   if [ "$ok" -eq 0 ]; then
     if [ "$output" = host ]; then
