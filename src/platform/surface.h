@@ -61,16 +61,28 @@ class Surface {
 
   // Hands over the changed rectangles and forgets them.
   std::vector<Rect> takeChanged();
+  // The buffer was handed to a display that may still be reading it:
+  // awaitPresented runs before the next change to the buffer, once.
+  void presented() { presentPending_ = true; }
+  virtual void awaitPresented() {}
   // Tells the animation that the screen's size changed.
   void screenResized() { screenResized_ = true; }
 
  private:
+  // Called before each change to the buffer.
+  void changing() {
+    if (presentPending_) {
+      presentPending_ = false;
+      awaitPresented();
+    }
+  }
   void changed(Rect r);
 
   PixelImage buffer_;
   std::vector<Rect> changed_;
   int lineWidth_ = 1;
   bool screenResized_ = false;
+  bool presentPending_ = false;
 };
 
 }  // namespace tovrik

@@ -30,11 +30,14 @@ class SurfaceOutput {
   // pixels of the screen the animation runs on. The buffer then has that size.
   virtual ScreenSize open(const PixelImage& buffer) = 0;
   // Memory for the buffer of the size open() returned, which the display reads
-  // directly; none to keep it in memory of its own. Presenting from it returns
-  // once the display has read it.
+  // directly; none to keep it in memory of its own. The display may read it
+  // after present returns: the buffer changes only after awaitRead.
   virtual Pixel* bufferMemory(ScreenSize) { return nullptr; }
   // Shows the given rectangles of the buffer.
   virtual void present(const std::vector<Rect>& rects) = 0;
+  // Returns once the display has read what was presented, so that the buffer
+  // may change. Outputs that copy the buffer as they present return at once.
+  virtual void awaitRead() {}
   virtual void setCursorHidden(bool hidden) = 0;
 };
 

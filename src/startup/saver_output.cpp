@@ -31,6 +31,7 @@ class ConnectedOutput final : public SurfaceOutput {
   ScreenSize open(const PixelImage& buffer) override { return output_->open(buffer); }
   Pixel* bufferMemory(ScreenSize size) override { return output_->bufferMemory(size); }
   void present(const std::vector<Rect>& rects) override { output_->present(rects); }
+  void awaitRead() override { output_->awaitRead(); }
   void setCursorHidden(bool hidden) override { output_->setCursorHidden(hidden); }
 
  private:

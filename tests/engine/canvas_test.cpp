@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine_print.h"
+#include "platform/surface.h"
 #include "platform/virtual_surface.h"
 
 namespace tovrik {
@@ -270,6 +272,63 @@ TEST(SurfaceChanges, PresentHandsOverTheClippedRectanglesOfEachCopy) {
   EXPECT_EQ(surface.lastPresented(), (std::vector<Rect>{{0, 6, 2, 2}, {4, 2, 3, 3}}));
   surface.present();
   EXPECT_TRUE(surface.lastPresented().empty());
+}
+
+// A surface whose output may read the buffer after present: it counts the
+// waits and keeps the buffer as each wait saw it.
+class ReadAfterPresentSurface final : public Surface {
+ public:
+  void showFullScreen() override { resizeBuffer(12, 10); }
+  void present() override {
+    shown = pixels();
+    takeChanged();
+    presented();
+  }
+  void hideCursor() override {}
+  void showCursor() override {}
+  int waits = 0;
+  PixelImage shown, seenAtWait;
+
+ private:
+  void awaitPresented() override {
+    ++waits;
+    seenAtWait = pixels();
+  }
+};
+
+// Every way of drawing waits for the display before it changes a pixel of
+// what was presented, once per present; drawing without a present in between
+// does not wait.
+TEST(SurfaceChanges, EachDrawingWaitsOnceForThePresentedBufferBeforeChangingIt) {
+  const PixelImage sprite = Sprite();
+  const RowSpans spans(sprite);
+  struct Case {
+    const char* name;
+    std::function<void(Surface&)> draw;
+  };
+  const Case cases[] = {
+      {"clear", [](Surface& s) { s.clear(kPalette[3]); }},
+      {"line", [](Surface& s) { s.line(1, 1, 5, 3, kPalette[4]); }},
+      {"box", [](Surface& s) { s.box(2, 2, 6, 6, kPalette[5]); }},
+      {"xorCopy", [&](Surface& s) { s.xorCopy(sprite, 3, 3); }},
+      {"xorSpans", [&](Surface& s) { s.xorSpans(sprite, spans, 1, 4); }},
+      {"xorSpansPair",
+       [&](Surface& s) { s.xorSpansPair(sprite, spans, 3, 3, sprite, spans, 4, 4); }},
+  };
+  for (const Case& k : cases) {
+    ReadAfterPresentSurface surface;
+    surface.showFullScreen();
+    surface.xorCopy(sprite, 0, 0);
+    surface.present();
+    k.draw(surface);
+    EXPECT_EQ(surface.waits, 1) << k.name;
+    EXPECT_TRUE(surface.seenAtWait == surface.shown) << k.name << ": the wait came after a change";
+    k.draw(surface);
+    EXPECT_EQ(surface.waits, 1) << k.name << ": waited again without a present";
+    surface.present();
+    k.draw(surface);
+    EXPECT_EQ(surface.waits, 2) << k.name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // What reaches an X window through the presenter, read back from the server:
 // the same pixels as the buffer in every rectangle put, nothing elsewhere, by
 // shared memory where the server offers it and by image requests otherwise;
-// rectangles reaching past the buffer or past what a request can name are cut.
+// rectangles reaching past the buffer or past what a request can name are cut;
+// a frame's rectangles shown together reach the window as they are, in one
+// clipped put from shared memory, which leaves later puts unclipped.
 // Runs on the display named by DISPLAY; TOVRIK_EXPECT_SHM says whether that
 // server shares memory ("1") or not ("0").
 
@@ -98,13 +100,14 @@ TEST_F(XWindowFixture, RectanglesPutShowExactlyTheBufferAndNothingElse) {
     Rect r;
     int x, y;
   };
-  // Two frames: the second changes the buffer as soon as the first's flush
-  // returns, which must not show in what the first put.
+  // Two frames: the second changes the buffer as soon as the server has read
+  // the first, which must not show in what the first put.
   const Put frames[2][3] = {
       {{{0, 0, 40, 30}, 0, 0}, {{100, 50, 120, 90}, 100, 50}, {{300, 180, 20, 20}, 300, 180}},
       {{{10, 150, 50, 40}, 10, 150}, {{200, 0, 1, 200}, 200, 0}, {{5, 5, 30, 30}, 250, 120}}};
   std::vector<Pixel> expected(static_cast<std::size_t>(kW) * kH, 0);
   for (const auto& frame : frames) {
+    presenter.awaitRead();
     fillWithNoise();
     for (const Put& p : frame) {
       presenter.put(buffer, p.r, p.x, p.y);
@@ -159,6 +162,44 @@ TEST_F(XWindowFixture, PutsAreCutToTheBufferAndToWhatRequestsCanName) {
     EXPECT_EQ(wrong, 0) << k.name;
   }
   expectPutsWent(4);
+}
+
+// One frame's rectangles through show: overlapping, touching, cut at the
+// buffer's edges, empty. Each frame shows exactly its rectangles, and a later
+// put outside them still lands (the clip of a frame stays with that frame).
+TEST_F(XWindowFixture, AFrameShowsExactlyItsRectangles) {
+  struct Case {
+    const char* name;
+    std::vector<Rect> rects;
+  };
+  const Case cases[] = {
+      {"one", {{30, 40, 50, 20}}},
+      {"apart", {{0, 0, 10, 10}, {300, 180, 20, 20}, {150, 90, 7, 3}}},
+      {"overlapping", {{20, 20, 60, 60}, {50, 50, 60, 60}, {21, 21, 1, 1}}},
+      {"touching", {{100, 100, 10, 10}, {110, 100, 10, 10}, {100, 110, 20, 5}}},
+      {"cut at the edges and empty", {{-5, -5, 20, 20}, {310, 190, 40, 40}, {60, 60, 0, 9}}},
+  };
+  const Rect later{200, 10, 30, 30};
+  for (const Case& k : cases) {
+    presenter.awaitRead();
+    xcb_clear_area(c, 0, window, 0, 0, kW, kH);
+    fillWithNoise();
+    presenter.show(buffer, k.rects);
+    presenter.put(buffer, later);
+    presenter.flush();
+    const std::vector<Pixel> seen = readBack();
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        bool inside =
+            x >= later.x && x < later.x + later.w && y >= later.y && y < later.y + later.h;
+        for (const Rect& r : k.rects)
+          inside |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        const Pixel want = inside ? buffer.at(x, y) & 0x00FFFFFFu : 0;
+        wrong += seen[static_cast<std::size_t>(y) * kW + x] != want;
+      }
+    EXPECT_EQ(wrong, 0) << k.name;
+  }
 }
 
 }  // namespace

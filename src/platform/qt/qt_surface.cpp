@@ -24,7 +24,13 @@ void QtSurface::showFullScreen() {
 }
 
 void QtSurface::present() {
-  if (output_) output_->present(joined(takeChanged()));
+  if (!output_) return;
+  output_->present(joined(takeChanged()));
+  presented();
+}
+
+void QtSurface::awaitPresented() {
+  if (output_) output_->awaitRead();
 }
 
 void QtSurface::hideCursor() {

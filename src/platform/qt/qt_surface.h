@@ -27,6 +27,8 @@ class QtSurface final : public Surface {
   void showCursor() override;
 
  private:
+  void awaitPresented() override;
+
   OutputOpener openOutput_;
   std::unique_ptr<SurfaceOutput> output_;
   int cursorCount_ = 0;

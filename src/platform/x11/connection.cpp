@@ -113,6 +113,10 @@ void XConnection::readEvents() {
   if (xcb_connection_has_error(connection_)) lost();
 }
 
+void XConnection::setWakeOnEvents(bool wake) {
+  if (notifier_ && notifier_->isEnabled() != wake) notifier_->setEnabled(wake);
+}
+
 void XConnection::dispatchQueued() {
   while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
     dispatch(event);

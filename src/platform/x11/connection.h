@@ -1,7 +1,8 @@
 #pragma once
 // The saver's own connection to the X server. Its events are read whenever
-// the event pump runs (the connection's socket wakes the pump) and handed to
-// the handlers of the one window the saver draws in. When the server goes
+// the event pump runs (the connection's socket wakes the pump), or, while
+// frames come, once a frame (see setWakeOnEvents), and handed to the handlers
+// of the one window the saver draws in. When the server goes
 // away the program ends at once with one line and status 1. Extensions are
 // used only where the server has them: without RandR or Xinerama the desktop
 // is one monitor the size of the root.
@@ -61,9 +62,14 @@ class XConnection {
   // Handles every event already read from the server; call it after a request
   // that waited for a reply, since the wait reads the events that came first.
   void dispatchQueued();
+  // Handles the events queued and those the socket holds, without blocking.
+  void readEvents();
+  // Whether events arriving wake the event pump. Without, readEvents must be
+  // called often (once a frame), and replies that come while the program
+  // sleeps do not wake it.
+  void setWakeOnEvents(bool wake);
 
  private:
-  void readEvents();
   void dispatch(const xcb_generic_event_t* event);
   static void printError(const xcb_generic_error_t* error);
   void watchScreenChanges();

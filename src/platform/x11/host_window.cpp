@@ -134,6 +134,8 @@ HostView HostWindow::viewFor(int width, int height) const {
 
 ScreenSize HostWindow::open(const PixelImage& buffer) {
   buffer_ = &buffer;
+  // Until the animation presents its first frame, events wake the program.
+  x_.setWakeOnEvents(true);
   opened_ = view_;
   // A pane starts black, bars included; the animation then fills its picture.
   // At full size the pane lets go of its memory.
@@ -196,13 +198,16 @@ void HostWindow::paint(const std::vector<Rect>& areas) {
 }
 
 void HostWindow::present(const std::vector<Rect>& rects) {
-  if (!buffer_ || rects.empty()) return;
+  if (!buffer_) return;
   releaseUnusedMemory();
+  // A frame that changed nothing still reads the events.
   if (!opened_.preview) {
     presentFrame(presenter_, x_, *buffer_, rects);
     return;
   }
   for (const Rect& r : rects) pane_.mark(r);
+  // The pane's own pixels are shared: the server must be done with the last ones.
+  presenter_.awaitRead();
   presentFrame(presenter_, x_, pane_.pixels(), pane_.refresh(*buffer_));
 }
 

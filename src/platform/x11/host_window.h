@@ -51,6 +51,7 @@ class HostWindow final : public SurfaceOutput {
   // At full size the buffer is what the window shows; a preview shows its pane.
   Pixel* bufferMemory(ScreenSize size) override;
   void present(const std::vector<Rect>& rects) override;
+  void awaitRead() override { presenter_.awaitRead(); }
   void setCursorHidden(bool) override {}
 
  private:

@@ -119,6 +119,8 @@ XSaverWindow::~XSaverWindow() {
 
 ScreenSize XSaverWindow::open(const PixelImage& buffer) {
   buffer_ = &buffer;
+  // Until the animation presents its first frame, events wake the program.
+  display_.setWakeOnEvents(true);
   xcb_map_window(display_.get(), window_);
   xcb_flush(display_.get());
   return {width_, height_};
@@ -189,9 +191,10 @@ void XSaverWindow::paint(const std::vector<Rect>& areas) {
 }
 
 void XSaverWindow::present(const std::vector<Rect>& rects) {
-  if (!buffer_ || rects.empty()) return;
+  if (!buffer_) return;
   // Memory the buffer left (after a new size) is given up.
   presenter_.keepSharedFor({buffer_});
+  // A frame that changed nothing still reads the events.
   presentFrame(presenter_, display_, *buffer_, rects);
 }
 

@@ -29,6 +29,7 @@ class XSaverWindow final : public SurfaceOutput {
     return presenter_.share(size.width, size.height);
   }
   void present(const std::vector<Rect>& rects) override;
+  void awaitRead() override { presenter_.awaitRead(); }
   void setCursorHidden(bool hidden) override;
 
  private:

@@ -26,9 +26,13 @@ std::size_t bytesOf(const PixelImage& px) {
 }  // namespace
 
 XPresenter::~XPresenter() {
-  if (connection_) flush();
+  if (connection_) {
+    flush();
+    awaitRead();
+  }
   shared_.clear();
   if (connection_ && gc_) xcb_free_gc(connection_, gc_);
+  if (connection_ && clippedGc_) xcb_free_gc(connection_, clippedGc_);
 }
 
 XPresenter::Attach XPresenter::attach(xcb_connection_t* connection, xcb_drawable_t drawable) {
@@ -43,13 +47,19 @@ XPresenter::Attach XPresenter::attach(xcb_connection_t* connection, xcb_drawable
   converts_ = !takesBufferAsIs(*format);
   gc_ = xcb_generate_id(connection_);
   xcb_create_gc(connection_, gc_, drawable_, 0, nullptr);
+  clippedGc_ = xcb_generate_id(connection_);
+  xcb_create_gc(connection_, clippedGc_, drawable_, 0, nullptr);
   maxBytes_ = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4 - 64;
   counts_ = {};
   return Attach::done;
 }
 
 Pixel* XPresenter::share(int width, int height) {
-  if (connection_) flush();
+  // The caller moves its image out of the memory it had: the server must be done with it.
+  if (connection_) {
+    flush();
+    awaitRead();
+  }
   // TOVRIK_NO_MITSHM=1 keeps to image requests, to compare the two ways.
   // A buffer that is converted on its way stays in memory of its own.
   if (!connection_ || converts_ || width <= 0 || height <= 0 || width > kMaxExtent ||
@@ -72,6 +82,7 @@ void XPresenter::keepSharedFor(std::initializer_list<const PixelImage*> images) 
   if (std::none_of(shared_.begin(), shared_.end(), unused)) return;
   // Puts from the memory may still be unread.
   flush();
+  awaitRead();
   std::erase_if(shared_, unused);
 }
 
@@ -81,27 +92,32 @@ const XShmSegment* XPresenter::segmentHolding(const PixelImage& px) const {
   return nullptr;
 }
 
-void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
-  if (!connection_) return;
+Rect XPresenter::cut(const PixelImage& px, Rect r, int& x, int& y) const {
   // Within px, the place moving with each cut edge.
-  Rect from = r;
-  const auto cut = [](int& start, int& size, int& place, int low) {
+  const auto cutBelow = [](int& start, int& size, int& place, int low) {
     if (start < low) {
       size -= low - start;
       place += low - start;
       start = low;
     }
   };
-  cut(from.x, from.w, x, 0);
-  cut(from.y, from.h, y, 0);
+  cutBelow(r.x, r.w, x, 0);
+  cutBelow(r.y, r.h, y, 0);
   // At a place a request can name.
-  cut(x, from.w, from.x, 0);
-  cut(y, from.h, from.y, 0);
-  from.w = std::min({from.w, px.width() - from.x, kMaxExtent});
-  from.h = std::min({from.h, px.height() - from.y, kMaxExtent});
-  if (from.empty() || x > kMaxCoordinate || y > kMaxCoordinate) return;
+  cutBelow(x, r.w, r.x, 0);
+  cutBelow(y, r.h, r.y, 0);
+  r.w = std::min({r.w, px.width() - r.x, kMaxExtent});
+  r.h = std::min({r.h, px.height() - r.y, kMaxExtent});
+  if (r.empty() || x > kMaxCoordinate || y > kMaxCoordinate) return {};
+  return r;
+}
+
+void XPresenter::put(const PixelImage& px, const Rect& r, int x, int y) {
+  if (!connection_) return;
+  const Rect from = cut(px, r, x, y);
+  if (from.empty()) return;
   if (segmentHolding(px))
-    putShared(px, from, x, y);
+    putShared(px, from, x, y, gc_);
   else
     putImage(px, from, x, y);
 }
@@ -138,13 +154,13 @@ void XPresenter::putImage(const PixelImage& px, const Rect& r, int x, int y) {
   }
 }
 
-void XPresenter::putShared(const PixelImage& px, const Rect& r, int x, int y) {
+void XPresenter::putShared(const PixelImage& px, const Rect& r, int x, int y, xcb_gcontext_t gc) {
   ++counts_.shared;
   const XShmSegment* segment = segmentHolding(px);
   const auto offset =
       static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(px.data()) -
                                  static_cast<const std::uint8_t*>(segment->memory()));
-  xcb_shm_put_image(connection_, drawable_, gc_, static_cast<std::uint16_t>(px.width()),
+  xcb_shm_put_image(connection_, drawable_, gc, static_cast<std::uint16_t>(px.width()),
                     static_cast<std::uint16_t>(px.height()), static_cast<std::uint16_t>(r.x),
                     static_cast<std::uint16_t>(r.y), static_cast<std::uint16_t>(r.w),
                     static_cast<std::uint16_t>(r.h), static_cast<std::int16_t>(x),
@@ -155,24 +171,61 @@ void XPresenter::putShared(const PixelImage& px, const Rect& r, int x, int y) {
 
 void XPresenter::flush() {
   if (!connection_) return;
-  if (!sharedPuts_) {
-    xcb_flush(connection_);
-    return;
+  if (sharedPuts_) {
+    // The reply to any request comes after the server handled all sent before
+    // it, so a newer request answers for older puts too: one is awaited at most.
+    if (readReply_) xcb_discard_reply(connection_, readReply_->sequence);
+    readReply_ = xcb_get_input_focus(connection_);
+    sharedPuts_ = false;
   }
-  // The reply to any request comes after the server handled all sent before it.
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-  sharedPuts_ = false;
+  xcb_flush(connection_);
+}
+
+void XPresenter::awaitRead() {
+  if (!readReply_) return;
+  std::free(xcb_get_input_focus_reply(connection_, *readReply_, nullptr));
+  readReply_.reset();
+}
+
+void XPresenter::putSharedClipped(const PixelImage& px, const std::vector<Rect>& rects) {
+  std::vector<xcb_rectangle_t> clip;
+  clip.reserve(rects.size());
+  int x0 = kMaxCoordinate, y0 = kMaxCoordinate, x1 = 0, y1 = 0;
+  for (const Rect& r : rects) {
+    int x = r.x, y = r.y;
+    const Rect c = cut(px, r, x, y);
+    if (c.empty()) continue;
+    // Inside the buffer at its own place, below 32768: it fits a clip rectangle.
+    clip.push_back({static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y),
+                    static_cast<std::uint16_t>(c.w), static_cast<std::uint16_t>(c.h)});
+    x0 = std::min(x0, c.x);
+    y0 = std::min(y0, c.y);
+    x1 = std::max(x1, c.x + c.w);
+    y1 = std::max(y1, c.y + c.h);
+  }
+  if (clip.empty()) return;
+  xcb_set_clip_rectangles(connection_, XCB_CLIP_ORDERING_UNSORTED, clippedGc_, 0, 0,
+                          static_cast<std::uint32_t>(clip.size()), clip.data());
+  const Rect bounds{x0, y0, std::min(x1 - x0, kMaxExtent), std::min(y1 - y0, kMaxExtent)};
+  putShared(px, bounds, x0, y0, clippedGc_);
 }
 
 void XPresenter::show(const PixelImage& px, const std::vector<Rect>& rects) {
-  for (const Rect& r : rects) put(px, r);
+  if (!connection_) return;
+  // A request carries so many clip rectangles; a larger frame goes rectangle by rectangle.
+  const std::size_t clipLimit = (maxBytes_ - 12) / sizeof(xcb_rectangle_t);
+  if (rects.size() > 1 && rects.size() <= clipLimit && segmentHolding(px))
+    putSharedClipped(px, rects);
+  else
+    for (const Rect& r : rects) put(px, r);
   flush();
 }
 
 void presentFrame(XPresenter& presenter, XConnection& connection, const PixelImage& px,
                   const std::vector<Rect>& rects) {
   presenter.show(px, rects);
-  connection.dispatchQueued();
+  connection.setWakeOnEvents(false);
+  connection.readEvents();
 }
 
 }  // namespace tovrik

@@ -1,8 +1,10 @@
 #pragma once
-// Puts rectangles of a pixel buffer straight into an X drawable: no round trip
-// to the server and no region bookkeeping per frame. A buffer that lives in
+// Puts rectangles of a pixel buffer straight into an X drawable: no waiting
+// for the server and no region bookkeeping per frame. A buffer that lives in
 // memory shared with the server (see share) goes by a short request per
-// rectangle; any other by image requests that carry its pixels.
+// rectangle; any other by image requests that carry its pixels. The server
+// reads shared memory when it gets to the requests, so such memory changes
+// only after awaitRead.
 
 #include <xcb/xcb.h>
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/pixels/pixel_image.h"
@@ -50,11 +53,17 @@ class XPresenter {
   // 32767), its place moving with it, so nothing lands at a wrong place.
   void put(const PixelImage& px, const Rect& r, int x, int y);
   void put(const PixelImage& px, const Rect& r) { put(px, r, r.x, r.y); }
-  // Sends what was put. When any of it went by shared memory, waits until the
-  // server has read it (one round trip), so that the buffer may change at once;
-  // the wait ends within the frame and leaves nothing to wake the program later.
+  // Sends what was put. When any of it went by shared memory, it also asks
+  // the server for a reply that comes once the server has read it, without
+  // waiting for it: the program sleeps once a frame, not again for the reply.
   void flush();
-  // Puts each rectangle at its own place, then flushes.
+  // Returns once the server has read every shared-memory put sent so far:
+  // waits for the reply flush asked for, which by the next frame has mostly
+  // come. Events read on the way stay queued for the connection to hand out.
+  void awaitRead();
+  // Puts each rectangle at its own place, then flushes. From shared memory,
+  // several rectangles go as one put of their bounding rectangle, clipped to
+  // them: the server copies the same pixels for one request instead of many.
   void show(const PixelImage& px, const std::vector<Rect>& rects);
 
   // How many rectangles went each way since attach.
@@ -64,26 +73,35 @@ class XPresenter {
   const Counts& counts() const { return counts_; }
 
  private:
-  void putShared(const PixelImage& px, const Rect& r, int x, int y);
+  // What of rectangle r of px at (x, y) a request can carry, its place moving
+  // with each cut edge; empty for nothing.
+  Rect cut(const PixelImage& px, Rect r, int& x, int& y) const;
+  void putShared(const PixelImage& px, const Rect& r, int x, int y, xcb_gcontext_t gc);
+  void putSharedClipped(const PixelImage& px, const std::vector<Rect>& rects);
   void putImage(const PixelImage& px, const Rect& r, int x, int y);
   const XShmSegment* segmentHolding(const PixelImage& px) const;
 
   xcb_connection_t* connection_ = nullptr;
   xcb_drawable_t drawable_ = 0;
   xcb_gcontext_t gc_ = 0;
+  xcb_gcontext_t clippedGc_ = 0;  // its clip rectangles are those of the last clipped put
   std::uint8_t depth_ = 0;
   XPixelFormat format_;
   bool converts_ = false;  // puts convert each rectangle into format_
   std::size_t maxBytes_ = 0;
   std::vector<std::uint8_t> scratch_;
   std::vector<std::unique_ptr<XShmSegment>> shared_;
-  bool sharedPuts_ = false;  // shared-memory puts not yet known to be read
+  bool sharedPuts_ = false;  // shared-memory puts not yet sent with a request for a reply
+  // The request whose reply tells that the shared memory was read, if one is out.
+  std::optional<xcb_get_input_focus_cookie_t> readReply_;
   Counts counts_;
 };
 
-// A frame's rectangles of px to the drawable: shown as XPresenter::show does,
-// then the events read while waiting go to their handlers, since the socket
-// no longer wakes the event pump for them.
+// A frame's rectangles of px to the drawable, shown as XPresenter::show does;
+// then the server's events go to their handlers: those read while waiting and
+// whatever the socket holds, read without blocking. From the first frame on
+// the socket no longer wakes the event pump (see XConnection::setWakeOnEvents):
+// events are read here once a frame, at the frame's own wake-up.
 void presentFrame(XPresenter& presenter, XConnection& connection, const PixelImage& px,
                   const std::vector<Rect>& rects);
 
