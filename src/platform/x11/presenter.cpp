@@ -1,5 +1,7 @@
 #include "platform/x11/presenter.h"
 
+#include <xcb/xcbext.h>
+
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdlib>
@@ -169,9 +171,10 @@ void XPresenter::putShared(const PixelImage& px, const Rect& r, int x, int y, xc
   sharedPuts_ = true;
 }
 
-void XPresenter::flush() {
-  if (!connection_) return;
-  if (sharedPuts_) {
+bool XPresenter::flush() {
+  if (!connection_) return false;
+  const bool ask = sharedPuts_;
+  if (ask) {
     // The reply to any request comes after the server handled all sent before
     // it, so a newer request answers for older puts too: one is awaited at most.
     if (readReply_) xcb_discard_reply(connection_, readReply_->sequence);
@@ -179,11 +182,18 @@ void XPresenter::flush() {
     sharedPuts_ = false;
   }
   xcb_flush(connection_);
+  return ask;
 }
 
 void XPresenter::awaitRead() {
   if (!readReply_) return;
-  std::free(xcb_get_input_focus_reply(connection_, *readReply_, nullptr));
+  // By the next frame the reply has mostly come: one read of the socket then.
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (xcb_poll_for_reply(connection_, readReply_->sequence, &reply, &error) == 0)
+    reply = xcb_get_input_focus_reply(connection_, *readReply_, &error);
+  std::free(reply);
+  std::free(error);
   readReply_.reset();
 }
 
@@ -210,22 +220,28 @@ void XPresenter::putSharedClipped(const PixelImage& px, const std::vector<Rect>&
   putShared(px, bounds, x0, y0, clippedGc_);
 }
 
-void XPresenter::show(const PixelImage& px, const std::vector<Rect>& rects) {
-  if (!connection_) return;
+bool XPresenter::show(const PixelImage& px, const std::vector<Rect>& rects) {
+  if (!connection_) return false;
   // A request carries so many clip rectangles; a larger frame goes rectangle by rectangle.
   const std::size_t clipLimit = (maxBytes_ - 12) / sizeof(xcb_rectangle_t);
   if (rects.size() > 1 && rects.size() <= clipLimit && segmentHolding(px))
     putSharedClipped(px, rects);
   else
     for (const Rect& r : rects) put(px, r);
-  flush();
+  return flush();
 }
 
 void presentFrame(XPresenter& presenter, XConnection& connection, const PixelImage& px,
                   const std::vector<Rect>& rects) {
-  presenter.show(px, rects);
+  const bool replyAsked = presenter.show(px, rects);
   connection.setWakeOnEvents(false);
-  connection.readEvents();
+  if (replyAsked) {
+    connection.dispatchQueued();
+  } else {
+    // An older reply has long come; the socket is read now.
+    presenter.awaitRead();
+    connection.readEvents();
+  }
 }
 
 }  // namespace tovrik

@@ -56,15 +56,17 @@ class XPresenter {
   // Sends what was put. When any of it went by shared memory, it also asks
   // the server for a reply that comes once the server has read it, without
   // waiting for it: the program sleeps once a frame, not again for the reply.
-  void flush();
+  // Returns whether it asked.
+  bool flush();
   // Returns once the server has read every shared-memory put sent so far:
   // waits for the reply flush asked for, which by the next frame has mostly
   // come. Events read on the way stay queued for the connection to hand out.
   void awaitRead();
-  // Puts each rectangle at its own place, then flushes. From shared memory,
-  // several rectangles go as one put of their bounding rectangle, clipped to
-  // them: the server copies the same pixels for one request instead of many.
-  void show(const PixelImage& px, const std::vector<Rect>& rects);
+  // Puts each rectangle at its own place, then flushes (and returns what flush
+  // does). From shared memory, several rectangles go as one put of their
+  // bounding rectangle, clipped to them: the server copies the same pixels for
+  // one request instead of many.
+  bool show(const PixelImage& px, const std::vector<Rect>& rects);
 
   // How many rectangles went each way since attach.
   struct Counts {
@@ -98,10 +100,10 @@ class XPresenter {
 };
 
 // A frame's rectangles of px to the drawable, shown as XPresenter::show does;
-// then the server's events go to their handlers: those read while waiting and
-// whatever the socket holds, read without blocking. From the first frame on
-// the socket no longer wakes the event pump (see XConnection::setWakeOnEvents):
-// events are read here once a frame, at the frame's own wake-up.
+// then the server's events go to their handlers. From the first frame on the
+// socket no longer wakes the event pump (see XConnection::setWakeOnEvents):
+// the events come in once a frame, with the reply the next change awaits, or,
+// when this frame asked for none, from the socket, read here without blocking.
 void presentFrame(XPresenter& presenter, XConnection& connection, const PixelImage& px,
                   const std::vector<Rect>& rects);
 
