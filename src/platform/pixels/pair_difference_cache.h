@@ -22,6 +22,7 @@ class PairDifferenceCache {
   struct Limits {
     std::size_t pixels = std::size_t{1} << 20;  // 4 MB of values
     int step = 16;                              // largest |dx| and |dy|
+    std::size_t keys = 4096;                    // steps remembered, kept or not
   };
 
   PairDifferenceCache() = default;
@@ -30,7 +31,8 @@ class PairDifferenceCache {
   // The difference of images[a] erased and images[b] drawn (dx, dy) from it
   // (spans are the images' own), or null where the two copies are to be made
   // as before: the difference saves too little, the step is too long, or the
-  // room is used up.
+  // room is used up. A difference kept costs no more vector operations than
+  // the two copies would.
   const PairDifference* find(std::span<const PixelImage> images, std::span<const RowSpans> spans,
                              int a, int b, int dx, int dy);
   // Forgets every difference: the images changed.
