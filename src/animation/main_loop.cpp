@@ -93,8 +93,8 @@ void Form1::DrawingPass() {
     if (fullX && fullY) m.cur[i] = m.nxt[i];
     const int drawn = k(m.cur[i]);
     if (z.drawn != 0) {
-      const PairDifference* d = Differences1.find(Picture1, Spans1, erased, drawn,
-                                                  z.x[i] - z.ox[i], z.y[i] - z.oy[i]);
+      const PairDifference* d =
+          Differences1.find(Picture1, Spans1, erased, drawn, z.x[i] - z.ox[i], z.y[i] - z.oy[i]);
       if (d)
         s.xorDifference(*d, z.ox[i] - size, z.oy[i] - size);
       else
