@@ -35,8 +35,8 @@ void xorPieces(Pixel* target, int width, bool inside, int ux, int ty0, int v0, i
       for (std::uint32_t p = rowPieces[v]; p < p1; ++p) {
         const int s0 = ux + pieceX[p];
         const int t0 = std::max(s0, 0), t1 = std::min(s0 + kPiece, width);
-        const Pixel* from = values + static_cast<std::size_t>(p) * kPiece - s0;
-        for (int t = t0; t < t1; ++t) row[t] ^= from[t];
+        const Pixel* from = values + static_cast<std::size_t>(p) * kPiece;
+        for (int t = t0; t < t1; ++t) row[t] ^= from[t - s0];
       }
     }
   }
