@@ -10,6 +10,11 @@ namespace {
 
 constexpr int kPiece = PairDifference::kPiece;
 
+// Rows ahead of the one being changed whose pieces are asked for early: the
+// rows are a screen row apart, too far for the processor to guess the next,
+// and between frames the buffer leaves the caches (the display reads it).
+constexpr int kAheadRows = 4;
+
 // The pieces of rows [v0, v1) of a difference whose left edge is at target
 // column ux and whose row v0 is target row ty0. `inside`: every piece lies
 // within the target's columns, else each is cut to them. Built twice on
@@ -25,6 +30,11 @@ void xorPieces(Pixel* target, int width, bool inside, int ux, int ty0, int v0, i
     Pixel* __restrict row =
         target + static_cast<std::size_t>(ty0 + v - v0) * static_cast<std::size_t>(width);
     const std::uint32_t p1 = rowPieces[v + 1];
+    if (v + kAheadRows < v1) {
+      const Pixel* ahead = row + static_cast<std::size_t>(kAheadRows) * width;
+      for (std::uint32_t p = rowPieces[v + kAheadRows]; p < rowPieces[v + kAheadRows + 1]; ++p)
+        __builtin_prefetch(ahead + std::clamp(ux + pieceX[p], 0, width - 1), 1);
+    }
     if (inside) {
       for (std::uint32_t p = rowPieces[v]; p < p1; ++p) {
         Pixel* __restrict dst = row + ux + pieceX[p];
