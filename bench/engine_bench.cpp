@@ -88,10 +88,14 @@ void BM_DrawingPass(benchmark::State& state, Parameters p) {
 }
 
 // The drawing pass of moving circles, before (every circle's whole square
-// XOR-copied twice) and after (erase and redraw in one sweep over the union of
-// the two squares, the old and the new image rows combined on the way; rings
-// over their non-black runs): each iteration draws, moves and presents, and
-// every 11th turns the pies by one colour as the rotation does every 110 ms.
+// XOR-copied twice) and after (a circle's erase and redraw as one pair
+// difference of its two images at the step between them, built once per image
+// pair and step and kept, so that only the pixels the two copies change
+// together are touched, in pieces of eight; where that would not save work,
+// one sweep over the union of the two squares, the image rows combined on the
+// way, or over the non-black runs of sparse images): each iteration draws,
+// moves and presents, and every 11th turns the pies by one colour as the
+// rotation does every 110 ms.
 void DrawAndMove(benchmark::State& state, const Parameters& p, bool old) {
   Machine machine(p);
   Form1& form = prepared(machine).form;

@@ -14,6 +14,7 @@
 
 #include "animation/animation_services.h"
 #include "animation/parameters.h"
+#include "platform/pixels/pair_difference_cache.h"
 #include "platform/pixels/pixel_image.h"
 #include "platform/pixels/row_spans.h"
 
@@ -81,6 +82,9 @@ class Form1 : public Parameters {
   std::array<PixelImage, 15> Picture1;
   // The non-black runs of each circle image, taken when the images are drawn.
   std::array<RowSpans, 15> Spans1;
+  // What a circle's erase and redraw one step on change together, by image pair
+  // and step, built as the steps are met and forgotten when the images are drawn.
+  PairDifferenceCache Differences1;
 
   // --- Routines of the run (each group in its own file) ---------------------
   // Preparation (steps before the layout) and the circle images.

@@ -79,7 +79,9 @@ void Form1::DrawingPass() {
   Surface& s = svc_.surface;
   auto k = [](std::uint8_t colour) { return std::min<int>(colour, 14); };
   // XOR copies go over the images' non-black runs only: XOR with black changes
-  // nothing. A circle's erase and its redraw share one sweep over their rows.
+  // nothing. A circle's erase and its redraw share one sweep over their rows;
+  // where the two images are alike at the step between them, only the pixels
+  // their pair difference changes are touched.
   auto draw = [&](int image, int x, int y) {
     s.xorSpans(Picture1[image], Spans1[image], x - size, y - size);
   };
@@ -90,10 +92,15 @@ void Form1::DrawingPass() {
     const bool fullX = std::abs(z.vx[i]) == ddx, fullY = std::abs(z.vy[i]) == ddy;
     if (fullX && fullY) m.cur[i] = m.nxt[i];
     const int drawn = k(m.cur[i]);
-    if (z.drawn != 0)
-      s.xorSpansPair(Picture1[erased], Spans1[erased], z.ox[i] - size, z.oy[i] - size,
-                     Picture1[drawn], Spans1[drawn], z.x[i] - size, z.y[i] - size);
-    else
+    if (z.drawn != 0) {
+      const PairDifference* d =
+          Differences1.find(Picture1, Spans1, erased, drawn, z.x[i] - z.ox[i], z.y[i] - z.oy[i]);
+      if (d)
+        s.xorDifference(*d, z.ox[i] - size, z.oy[i] - size);
+      else
+        s.xorSpansPair(Picture1[erased], Spans1[erased], z.ox[i] - size, z.oy[i] - size,
+                       Picture1[drawn], Spans1[drawn], z.x[i] - size, z.y[i] - size);
+    } else
       draw(drawn, z.x[i], z.y[i]);
     if (std::abs(z.vx[i]) < ddx || std::abs(z.vy[i]) < ddy) {
       // The last step was cut at an edge: the circle was shown touching it; now

@@ -90,6 +90,7 @@ void Form1::Prepare() {
 }
 
 void Form1::DrawCircleImages() {
+  Differences1.clear();
   for (int k = 0; k <= 14; ++k) {
     DrawCircleImage(k);
     Spans1[k] = RowSpans(Picture1[k]);

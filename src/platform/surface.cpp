@@ -44,6 +44,12 @@ void Surface::xorSpansPair(const PixelImage& a, const RowSpans& sa, int ax, int 
   changed(rb);
 }
 
+void Surface::xorDifference(const PairDifference& d, int x, int y) {
+  const auto [ra, rb] = d.apply(buffer_, x, y);
+  changed(ra);
+  changed(rb);
+}
+
 void Surface::resizeBuffer(int width, int height, Pixel* memory) {
   changing();
   if (memory)

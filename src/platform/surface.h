@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pixels/canvas.h"
+#include "platform/pixels/pair_difference.h"
 #include "platform/pixels/pixel_image.h"
 #include "platform/pixels/row_spans.h"
 
@@ -53,6 +54,9 @@ class Surface {
   // Two of those in one sweep over their rows, a then b in the changed rectangles.
   void xorSpansPair(const PixelImage& a, const RowSpans& sa, int ax, int ay, const PixelImage& b,
                     const RowSpans& sb, int bx, int by);
+  // Both of those as one pair difference, its first image's corner at (x, y):
+  // the same pixels and the same two changed rectangles.
+  void xorDifference(const PairDifference& d, int x, int y);
 
  protected:
   // Resizes the buffer (black) and marks all of it changed; the pixels go into

@@ -21,6 +21,7 @@ RowSpans::RowSpans(const PixelImage& image) {
     }
     rowStart_.push_back(static_cast<std::uint32_t>(spans_.size()));
   }
+  covered_ = covered;
   sparse_ = 2 * covered < static_cast<std::size_t>(image.width()) * image.height();
 }
 

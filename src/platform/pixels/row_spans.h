@@ -30,6 +30,8 @@ class RowSpans {
             spans_.data() + rowStart_[static_cast<std::size_t>(y) + 1]};
   }
   std::size_t count() const { return spans_.size(); }
+  // Pixels inside the runs.
+  std::size_t covered() const { return covered_; }
   // True when the runs cover less than half of the image: only then does
   // visiting them pay for their bookkeeping (a ring, not a filled disc).
   bool sparse() const { return sparse_; }
@@ -37,6 +39,7 @@ class RowSpans {
  private:
   std::vector<Span> spans_;
   std::vector<std::uint32_t> rowStart_{0};  // row y has spans_[rowStart_[y] .. rowStart_[y + 1])
+  std::size_t covered_ = 0;
   bool sparse_ = false;
 };
 
