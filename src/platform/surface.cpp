@@ -45,6 +45,7 @@ void Surface::xorSpansPair(const PixelImage& a, const RowSpans& sa, int ax, int 
 }
 
 void Surface::xorDifference(const PairDifference& d, int x, int y) {
+  changing();
   const auto [ra, rb] = d.apply(buffer_, x, y);
   changed(ra);
   changed(rb);

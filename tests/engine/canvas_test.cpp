@@ -302,6 +302,7 @@ class ReadAfterPresentSurface final : public Surface {
 TEST(SurfaceChanges, EachDrawingWaitsOnceForThePresentedBufferBeforeChangingIt) {
   const PixelImage sprite = Sprite();
   const RowSpans spans(sprite);
+  const PairDifference difference(sprite, sprite, 1, 1);
   struct Case {
     const char* name;
     std::function<void(Surface&)> draw;
@@ -314,6 +315,7 @@ TEST(SurfaceChanges, EachDrawingWaitsOnceForThePresentedBufferBeforeChangingIt) 
       {"xorSpans", [&](Surface& s) { s.xorSpans(sprite, spans, 1, 4); }},
       {"xorSpansPair",
        [&](Surface& s) { s.xorSpansPair(sprite, spans, 3, 3, sprite, spans, 4, 4); }},
+      {"xorDifference", [&](Surface& s) { s.xorDifference(difference, 2, 2); }},
   };
   for (const Case& k : cases) {
     ReadAfterPresentSurface surface;
