@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "animation/form1.h"
 #include "animation/picker_view.h"
 #include "platform/chance.h"
@@ -96,9 +98,10 @@ void BM_DrawingPass(benchmark::State& state, Parameters p) {
 // way, or over the non-black runs of sparse images): each iteration draws,
 // moves and presents, and every 11th turns the pies by one colour as the
 // rotation does every 110 ms.
-void DrawAndMove(benchmark::State& state, const Parameters& p, bool old) {
+void DrawAndMove(benchmark::State& state, const Parameters& p, bool old, bool shown = false) {
   Machine machine(p);
   Form1& form = prepared(machine).form;
+  PixelImage screen(kWidth, kHeight);
   long n = 0;
   for (auto _ : state) {
     if (old)
@@ -106,6 +109,11 @@ void DrawAndMove(benchmark::State& state, const Parameters& p, bool old) {
     else
       form.DrawingPass();
     machine.surface.present();
+    if (shown)
+      for (const Rect& r : machine.surface.lastPresented())
+        for (int y = r.y; y < r.y + r.h; ++y)
+          std::copy_n(machine.surface.pixels().data() + static_cast<std::size_t>(y) * kWidth + r.x,
+                      r.w, screen.data() + static_cast<std::size_t>(y) * kWidth + r.x);
     if (form.rotate != 0 && ++n % 11 == 0)
       for (int i = 1; i <= form.kol; ++i)
         form.m.nxt[i] = static_cast<std::uint8_t>(form.m.cur[i] + 1 >= 15 ? 0 : form.m.cur[i] + 1);
@@ -120,6 +128,17 @@ void BM_DrawAndMoveOld(benchmark::State& state, Parameters p) {
 
 void BM_DrawAndMoveNew(benchmark::State& state, Parameters p) {
   DrawAndMove(state, p, false);
+}
+
+// The same with every presented rectangle then copied into a second screen-sized
+// image, as a display server copies it into its frame buffer: the caches then
+// hold what they hold in the running saver, not the drawing's data alone.
+void BM_DrawAndMoveShownOld(benchmark::State& state, Parameters p) {
+  DrawAndMove(state, p, true, true);
+}
+
+void BM_DrawAndMoveShownNew(benchmark::State& state, Parameters p) {
+  DrawAndMove(state, p, false, true);
 }
 
 // Joining the changed rectangles of a heavy frame as it reaches the screen.
@@ -162,6 +181,12 @@ BENCHMARK_CAPTURE(BM_DrawAndMoveOld, heavy_200_pies_r50, heavy())->Unit(benchmar
 BENCHMARK_CAPTURE(BM_DrawAndMoveNew, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAndMoveOld, rings_200_r50, rings())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawAndMoveNew, rings_200_r50, rings())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveShownOld, heavy_200_pies_r50, heavy())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveShownNew, heavy_200_pies_r50, heavy())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveShownOld, rings_200_r50, rings())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DrawAndMoveShownNew, rings_200_r50, rings())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_JoinChanged, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, first_run, firstRun())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MovePass, heavy_200_pies_r50, heavy())->Unit(benchmark::kMicrosecond);

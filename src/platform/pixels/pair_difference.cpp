@@ -24,16 +24,16 @@ __attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
 #elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))
 #endif
-void xorPieces(Pixel* target, int width, bool inside, int ux, int ty0, int v0, int v1,
-               const std::uint32_t* rowPieces, const std::int32_t* pieceX, const Pixel* values) {
+void xorPieces(Pixel* target, int width, bool inside, int ux, int px0, int px1, int ty0, int v0,
+               int v1, const std::uint32_t* rowPieces, const std::int32_t* pieceX,
+               const Pixel* values) {
   for (int v = v0; v < v1; ++v) {
     Pixel* __restrict row =
         target + static_cast<std::size_t>(ty0 + v - v0) * static_cast<std::size_t>(width);
     const std::uint32_t p1 = rowPieces[v + 1];
     if (v + kAheadRows < v1) {
       const Pixel* ahead = row + static_cast<std::size_t>(kAheadRows) * width;
-      for (std::uint32_t p = rowPieces[v + kAheadRows]; p < rowPieces[v + kAheadRows + 1]; ++p)
-        __builtin_prefetch(ahead + std::clamp(ux + pieceX[p], 0, width - 1), 1);
+      for (int x = px0; x < px1; x += 16) __builtin_prefetch(ahead + x, 1);
     }
     if (inside) {
       for (std::uint32_t p = rowPieces[v]; p < p1; ++p) {
@@ -107,7 +107,8 @@ std::pair<Rect, Rect> PairDifference::apply(PixelImage& target, int x, int y) co
   const int reach = std::max(width_, kPiece);  // columns the pieces cover
   if (y0 < y1 && ux < target.width() && ux + reach > 0 && !pieceX_.empty()) {
     const bool inside = ux >= 0 && ux + reach <= target.width();
-    xorPieces(target.data(), target.width(), inside, ux, y0, y0 - uy, y1 - uy, rowPieces_.data(),
+    xorPieces(target.data(), target.width(), inside, ux, std::max(ux, 0),
+              std::min(ux + reach, target.width()), y0, y0 - uy, y1 - uy, rowPieces_.data(),
               pieceX_.data(), values_.data());
   }
   return {ra, rb};
