@@ -69,23 +69,26 @@ c3=" 1"
 INI
 }
 
-# free_display: the number of a display nobody uses.
+# free_display [AFTER]: the number of a display nobody uses, above AFTER if
+# given. The sets' displays are chosen one after the other before either
+# server starts, so that they never pick the same one (a stale lock file below
+# both would otherwise send both to the next number).
 free_display() {
-  local n
-  for n in $(seq $((200 + $$ % 200 + $1)) 599); do
+  local n first=$((200 + $$ % 200))
+  if [ -n "${1:-}" ]; then first=$(($1 + 1)); fi
+  for n in $(seq "$first" 599); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return; }
   done
   return 1
 }
 
-# soak NAME INDEX: one set on its own display; writes $work/NAME.table and
+# soak NAME DISPLAY: one set on its own display; writes $work/NAME.table and
 # $work/NAME.status (ok, or what went wrong).
 soak() {
-  local name=$1 index=$2
-  local config="$work/$name/config" n xvfb app i t status
+  local name=$1 n=$2
+  local config="$work/$name/config" xvfb app i t status
   mkdir -p "$config/tovrik"
   [ "$name" = heaviest ] && heaviest_settings >"$config/tovrik/tovrik.ini"
-  n=$(free_display "$index")
   Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for i in $(seq 50); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -105,13 +108,19 @@ soak() {
       status="the program ended before ${t} s"
       break
     fi
-    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
-    threads=$(awk '/^Threads/ {print $2}' "/proc/$app/status")
-    fds=$(find "/proc/$app/fd" -mindepth 1 -maxdepth 1 | wc -l)
+    # A program that ends while it is sampled is reported as ended, not as a
+    # failed read.
+    if ! rss=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status" 2>/dev/null) ||
+      ! threads=$(awk '/^Threads/ {print $2}' "/proc/$app/status" 2>/dev/null) ||
+      ! fds=$(find "/proc/$app/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) ||
+      ! kill -0 "$app" 2>/dev/null; then
+      status="the program ended at ${t} s"
+      break
+    fi
     printf '%6d %10d %6d %8d\n' "$t" "$rss" "$fds" "$threads" >>"$work/$name.table"
   done
   kill "$app" "$xvfb" 2>/dev/null
-  wait "$app" "$xvfb" 2>/dev/null
+  wait "$app" "$xvfb" 2>/dev/null || true
   echo "$status" >"$work/$name.status"
 }
 
@@ -131,8 +140,13 @@ flat() {
 
 echo "soak of ${seconds} s, samples every ${interval} s, reference at ${reference} s"
 sets=(first-run heaviest)
+displays=() last=""
 for i in "${!sets[@]}"; do
-  soak "${sets[$i]}" "$i" &
+  last=$(free_display "$last")
+  displays+=("$last")
+done
+for i in "${!sets[@]}"; do
+  soak "${sets[$i]}" "${displays[$i]}" &
   pids+=($!)
 done
 wait "${pids[@]}" 2>/dev/null || true
