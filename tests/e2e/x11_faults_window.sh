@@ -55,6 +55,15 @@ saver_window() { # prints the id of the saver's visible window
   timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1
 }
 
+# saver_case: a case on a 1024x768 server with the saver running; its
+# window's id in WIN. Fails, the case ended, when no window shows.
+saver_case() {
+  window_case_start 1024x768x24 || return 1
+  start_saver
+  WIN=$(saver_window)
+  [ -n "$WIN" ] || { echo "  no window"; window_case_end; return 1; }
+}
+
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 geometry_is() { # geometry_is WINDOW WxH
   [ "$(xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ {print $2}')" = "$2" ]
@@ -96,11 +105,8 @@ olive_on_black() {
 
 # The window unmapped by another client maps itself again and still ends on a key.
 window_unmapped() {
-  window_case_start 1024x768x24 || return 1
-  start_saver
-  local win ok=0
-  win=$(saver_window)
-  [ -n "$win" ] || { echo "  no window"; window_case_end; return 1; }
+  saver_case || return 1
+  local win=$WIN ok=0
   xdotool windowunmap "$win"
   poll 10 viewable "$win" || { echo "  the window stays unmapped"; ok=1; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
@@ -118,11 +124,8 @@ not_white() {
 # that the covered part shows the animation (black and olive), not the white
 # newcomer, and a key still ends it.
 window_covered() {
-  window_case_start 1024x768x24 || return 1
-  start_saver
-  local win ok=0 shot
-  win=$(saver_window)
-  [ -n "$win" ] || { echo "  no window"; window_case_end; return 1; }
+  saver_case || return 1
+  local win=$WIN ok=0
   "$OTHER_CLIENT" cover 400x300+100+100 >"$WINDOW_WORK/cover" &
   WINDOW_PIDS+=($!)
   poll 10 test -s "$WINDOW_WORK/cover" || { echo "  no covering window"; ok=1; }
@@ -134,11 +137,8 @@ window_covered() {
 
 # The window destroyed by another client: the saver ends, with status 0.
 window_destroyed() {
-  window_case_start 1024x768x24 || return 1
-  start_saver
-  local win ok=0
-  win=$(saver_window)
-  [ -n "$win" ] || { echo "  no window"; window_case_end; return 1; }
+  saver_case || return 1
+  local win=$WIN ok=0
   "$OTHER_CLIENT" destroy "$win" || { echo "  could not destroy $win"; ok=1; }
   [ "$ok" -eq 0 ] && { ends_with 0 || ok=1; }
   window_case_end
