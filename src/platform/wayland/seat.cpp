@@ -37,7 +37,10 @@ struct SeatListeners {
                      std::uint32_t state) {
     if (state == WL_POINTER_BUTTON_STATE_PRESSED) seat(data)->input();
   }
-  static void axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+  // A turn of the wheel (or a scroll) counts as on X11, where it is a button.
+  static void axis(void* data, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {
+    seat(data)->input();
+  }
   static void frame(void*, wl_pointer*) {}
   static void axisSource(void*, wl_pointer*, std::uint32_t) {}
   static void axisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}

@@ -1,5 +1,5 @@
 #pragma once
-// One seat's input: any key, button or touch reports the user's wish to end
+// One seat's input: any key, button, wheel turn or touch reports the user's wish to end
 // the saver; pointer motion does not. The pointer's cursor is hidden on every
 // surface it enters while hiding is asked for. The keyboard's keymap is not
 // needed (any key counts) and is closed at once.
