@@ -1,11 +1,10 @@
 // The saver's desktop against the test compositor: outputs going while it runs.
-#include "platform/wayland/desktop_output.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/wayland/desktop_output.h"
 #include "wayland/test_compositor.h"
 
 namespace tovrik::test {

@@ -12,15 +12,15 @@ CompositorState& stateOf(wl_resource* resource) {
   return *static_cast<CompositorState*>(wl_resource_get_user_data(resource));
 }
 
-const struct wl_keyboard_interface kKeyboard {
-  .release = destroyResource,
+const struct wl_keyboard_interface kKeyboard = {
+    .release = destroyResource,
 };
-const struct wl_pointer_interface kPointer {
-  .set_cursor = ignored<std::uint32_t, wl_resource*, std::int32_t, std::int32_t>,
-  .release = destroyResource,
+const struct wl_pointer_interface kPointer = {
+    .set_cursor = ignored<std::uint32_t, wl_resource*, std::int32_t, std::int32_t>,
+    .release = destroyResource,
 };
-const struct wl_touch_interface kTouch {
-  .release = destroyResource,
+const struct wl_touch_interface kTouch = {
+    .release = destroyResource,
 };
 
 wl_resource* device(wl_resource* seat, const wl_interface* interface, const void* implementation,
@@ -52,16 +52,18 @@ void getTouch(wl_client*, wl_resource* seat, std::uint32_t id) {
   device(seat, &wl_touch_interface, &kTouch, id, stateOf(seat).touches);
 }
 
-const struct wl_seat_interface kSeat {
-  .get_pointer = getPointer, .get_keyboard = getKeyboard, .get_touch = getTouch,
-  .release = destroyResource,
+const struct wl_seat_interface kSeat = {
+    .get_pointer = getPointer,
+    .get_keyboard = getKeyboard,
+    .get_touch = getTouch,
+    .release = destroyResource,
 };
 
 void bindSeat(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
   wl_resource* r = wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
   wl_resource_set_implementation(r, &kSeat, data, nullptr);
-  wl_seat_send_capabilities(r, WL_SEAT_CAPABILITY_KEYBOARD | WL_SEAT_CAPABILITY_POINTER |
-                                   WL_SEAT_CAPABILITY_TOUCH);
+  wl_seat_send_capabilities(
+      r, WL_SEAT_CAPABILITY_KEYBOARD | WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_TOUCH);
   if (version >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(r, "seat0");
 }
 
@@ -81,7 +83,9 @@ wl_resource* touchedSurface(CompositorState& state, wl_resource* touch) {
 
 void sendKey(CompositorState& state, std::uint32_t serial, wl_keyboard_key_state keyState) {
   wl_resource* r;
-  wl_resource_for_each(r, &state.keyboards) { wl_keyboard_send_key(r, serial, 0, 30, keyState); }
+  wl_resource_for_each(r, &state.keyboards) {
+    wl_keyboard_send_key(r, serial, 0, 30, keyState);
+  }
 }
 
 void sendButton(CompositorState& state, std::uint32_t serial, wl_pointer_button_state buttonState) {

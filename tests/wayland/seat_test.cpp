@@ -15,9 +15,9 @@ TEST(WaylandSeat, PressesTurnsAndTouchesEndTheSaverMotionAndReleasesDoNot) {
     bool ends;
   };
   const Case cases[] = {
-      {Input::KeyPress, true},        {Input::ButtonPress, true},   {Input::TouchDown, true},
-      {Input::WheelTurn, true},       {Input::KeyRelease, false},   {Input::ButtonRelease, false},
-      {Input::TouchUp, false},        {Input::PointerMotion, false}, {Input::TouchMotion, false},
+      {Input::KeyPress, true},  {Input::ButtonPress, true},    {Input::TouchDown, true},
+      {Input::WheelTurn, true}, {Input::KeyRelease, false},    {Input::ButtonRelease, false},
+      {Input::TouchUp, false},  {Input::PointerMotion, false}, {Input::TouchMotion, false},
   };
   TestCompositor compositor;
   TestClient client(compositor.connectClient());

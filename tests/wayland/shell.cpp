@@ -1,8 +1,7 @@
 // xdg_wm_base 1: toplevel surfaces, full-screen on their output and sized to
 // it, configured at their first commit.
-#include "xdg-shell-server-protocol.h"
-
 #include "wayland/compositor_state.h"
+#include "xdg-shell-server-protocol.h"
 
 namespace tovrik::test {
 
@@ -21,16 +20,21 @@ void setFullscreen(wl_client*, wl_resource* resource, wl_resource* output) {
   if (s && output) s->fullscreenOn = static_cast<OutputRecord*>(wl_resource_get_user_data(output));
 }
 
-const struct xdg_toplevel_interface kToplevel {
-  .destroy = destroyResource, .set_parent = ignored<wl_resource*>,
-  .set_title = ignored<const char*>, .set_app_id = ignored<const char*>,
-  .show_window_menu = ignored<wl_resource*, std::uint32_t, std::int32_t, std::int32_t>,
-  .move = ignored<wl_resource*, std::uint32_t>,
-  .resize = ignored<wl_resource*, std::uint32_t, std::uint32_t>,
-  .set_max_size = ignored<std::int32_t, std::int32_t>,
-  .set_min_size = ignored<std::int32_t, std::int32_t>, .set_maximized = ignored<>,
-  .unset_maximized = ignored<>, .set_fullscreen = setFullscreen, .unset_fullscreen = ignored<>,
-  .set_minimized = ignored<>,
+const struct xdg_toplevel_interface kToplevel = {
+    .destroy = destroyResource,
+    .set_parent = ignored<wl_resource*>,
+    .set_title = ignored<const char*>,
+    .set_app_id = ignored<const char*>,
+    .show_window_menu = ignored<wl_resource*, std::uint32_t, std::int32_t, std::int32_t>,
+    .move = ignored<wl_resource*, std::uint32_t>,
+    .resize = ignored<wl_resource*, std::uint32_t, std::uint32_t>,
+    .set_max_size = ignored<std::int32_t, std::int32_t>,
+    .set_min_size = ignored<std::int32_t, std::int32_t>,
+    .set_maximized = ignored<>,
+    .unset_maximized = ignored<>,
+    .set_fullscreen = setFullscreen,
+    .unset_fullscreen = ignored<>,
+    .set_minimized = ignored<>,
 };
 
 void toplevelGone(wl_resource* resource) {
@@ -49,10 +53,12 @@ void getPopup(wl_client* client, wl_resource* resource, std::uint32_t id, wl_res
   notOffered(client, resource, id);
 }
 
-const struct xdg_surface_interface kXdgSurface {
-  .destroy = destroyResource, .get_toplevel = getToplevel, .get_popup = getPopup,
-  .set_window_geometry = ignored<std::int32_t, std::int32_t, std::int32_t, std::int32_t>,
-  .ack_configure = ignored<std::uint32_t>,
+const struct xdg_surface_interface kXdgSurface = {
+    .destroy = destroyResource,
+    .get_toplevel = getToplevel,
+    .get_popup = getPopup,
+    .set_window_geometry = ignored<std::int32_t, std::int32_t, std::int32_t, std::int32_t>,
+    .ack_configure = ignored<std::uint32_t>,
 };
 
 void xdgSurfaceGone(wl_resource* resource) {
@@ -66,9 +72,11 @@ void getXdgSurface(wl_client* client, wl_resource*, std::uint32_t id, wl_resourc
   s->xdgSurface = r;
 }
 
-const struct xdg_wm_base_interface kShell {
-  .destroy = destroyResource, .create_positioner = notOffered, .get_xdg_surface = getXdgSurface,
-  .pong = ignored<std::uint32_t>,
+const struct xdg_wm_base_interface kShell = {
+    .destroy = destroyResource,
+    .create_positioner = notOffered,
+    .get_xdg_surface = getXdgSurface,
+    .pong = ignored<std::uint32_t>,
 };
 
 void bindShell(wl_client* client, void*, std::uint32_t, std::uint32_t id) {

@@ -43,12 +43,18 @@ void commit(wl_client*, wl_resource* resource) {
   }
 }
 
-const struct wl_surface_interface kSurface {
-  .destroy = destroyResource, .attach = attach, .damage = ignored<int, int, int, int>,
-  .frame = frame, .set_opaque_region = ignored<wl_resource*>,
-  .set_input_region = ignored<wl_resource*>, .commit = commit,
-  .set_buffer_transform = ignored<int>, .set_buffer_scale = ignored<int>,
-  .damage_buffer = ignored<int, int, int, int>, .offset = ignored<int, int>,
+const struct wl_surface_interface kSurface = {
+    .destroy = destroyResource,
+    .attach = attach,
+    .damage = ignored<int, int, int, int>,
+    .frame = frame,
+    .set_opaque_region = ignored<wl_resource*>,
+    .set_input_region = ignored<wl_resource*>,
+    .commit = commit,
+    .set_buffer_transform = ignored<int>,
+    .set_buffer_scale = ignored<int>,
+    .damage_buffer = ignored<int, int, int, int>,
+    .offset = ignored<int, int>,
 };
 
 void surfaceGone(wl_resource* resource) {
@@ -77,9 +83,10 @@ void createSurface(wl_client* client, wl_resource* resource, std::uint32_t id) {
   wl_list_insert(state->surfaces.prev, wl_resource_get_link(r));
 }
 
-const struct wl_region_interface kRegion {
-  .destroy = destroyResource, .add = ignored<int, int, int, int>,
-  .subtract = ignored<int, int, int, int>,
+const struct wl_region_interface kRegion = {
+    .destroy = destroyResource,
+    .add = ignored<int, int, int, int>,
+    .subtract = ignored<int, int, int, int>,
 };
 
 void createRegion(wl_client* client, wl_resource*, std::uint32_t id) {
@@ -87,12 +94,14 @@ void createRegion(wl_client* client, wl_resource*, std::uint32_t id) {
   wl_resource_set_implementation(r, &kRegion, nullptr, nullptr);
 }
 
-const struct wl_compositor_interface kCompositor {
-  .create_surface = createSurface, .create_region = createRegion,
+const struct wl_compositor_interface kCompositor = {
+    .create_surface = createSurface,
+    .create_region = createRegion,
 };
 
 void bindCompositor(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
-  wl_resource* r = wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
+  wl_resource* r =
+      wl_resource_create(client, &wl_compositor_interface, static_cast<int>(version), id);
   wl_resource_set_implementation(r, &kCompositor, data, nullptr);
 }
 

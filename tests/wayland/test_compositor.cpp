@@ -8,8 +8,8 @@ namespace tovrik::test {
 
 namespace {
 
-const struct wl_output_interface kOutput {
-  .release = destroyResource,
+const struct wl_output_interface kOutput = {
+    .release = destroyResource,
 };
 
 // Describes the output at once and in full, as version 2 and later end with "done".
@@ -29,15 +29,24 @@ void bindOutput(wl_client* client, void* data, std::uint32_t version, std::uint3
 
 const char* inputName(Input input) {
   switch (input) {
-    case Input::KeyPress: return "key press";
-    case Input::KeyRelease: return "key release";
-    case Input::ButtonPress: return "button press";
-    case Input::ButtonRelease: return "button release";
-    case Input::WheelTurn: return "wheel turn";
-    case Input::PointerMotion: return "pointer motion";
-    case Input::TouchDown: return "touch down";
-    case Input::TouchUp: return "touch up";
-    case Input::TouchMotion: return "touch motion";
+    case Input::KeyPress:
+      return "key press";
+    case Input::KeyRelease:
+      return "key release";
+    case Input::ButtonPress:
+      return "button press";
+    case Input::ButtonRelease:
+      return "button release";
+    case Input::WheelTurn:
+      return "wheel turn";
+    case Input::PointerMotion:
+      return "pointer motion";
+    case Input::TouchDown:
+      return "touch down";
+    case Input::TouchUp:
+      return "touch up";
+    case Input::TouchMotion:
+      return "touch motion";
   }
   return "?";
 }
@@ -50,8 +59,7 @@ TestCompositor::TestCompositor(const std::vector<OutputMode>& outputs)
   offerSeat(*state_);
   for (const OutputMode& mode : outputs) {
     auto& record = *state_->outputs.emplace_back(std::make_unique<OutputRecord>(mode));
-    record.global =
-        wl_global_create(state_->display, &wl_output_interface, 3, &record, bindOutput);
+    record.global = wl_global_create(state_->display, &wl_output_interface, 3, &record, bindOutput);
   }
   server_.start();
 }
