@@ -133,5 +133,27 @@ TEST(WaylandOutput, DamageIsClippedAndStaysBounded) {
   EXPECT_TRUE(d.empty());
 }
 
+// Past the list's length, rectangles that cannot be joined become the one
+// rectangle around them all: exactly that, whichever way they are long.
+TEST(WaylandOutput, DamageFallsBackToTheRectangleAroundAll) {
+  struct Case {
+    const char* what;
+    int w, h;  // of each rectangle
+    Rect around;
+  };
+  // Rectangles in rows of 40, kept apart by a gap of 3 either way.
+  const Case cases[] = {
+      {"taller than wide", 2, 8, {0, 0, 39 * 5 + 2, 25 * 11 + 8}},
+      {"wider than tall", 8, 2, {0, 0, 39 * 11 + 8, 25 * 5 + 2}},
+  };
+  for (const Case& c : cases) {
+    DamageList d;
+    d.setBounds({0, 0, 4000, 3000});
+    for (int n = 0; n <= static_cast<int>(DamageList::kMaxRects); ++n)
+      d.add(Rect{(n % 40) * (c.w + 3), (n / 40) * (c.h + 3), c.w, c.h});
+    EXPECT_EQ(d.rects(), (std::vector<Rect>{c.around})) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tovrik
