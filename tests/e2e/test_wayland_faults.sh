@@ -138,7 +138,8 @@ x_proxy() { # x_proxy UPSTREAM_SOCKET: prints its display number, then serves
   exec python3 - "$1" <<'PY'
 import os, selectors, signal, socket, sys
 upstream_path = sys.argv[1]
-deaf = False
+deaf = False  # asked to stop reading
+reading = True
 def stop_reading(*_):
     global deaf
     deaf = True
@@ -170,12 +171,23 @@ try:
     selector.register(client, selectors.EVENT_READ, upstream)
     selector.register(upstream, selectors.EVENT_READ, client)
     while True:
-        if deaf:
-            # The client's writes now fail; nothing more reaches it, and its
-            # end stays open.
+        if deaf and reading:
+            reading = False
+            # The client's writes fail from now on. What it wrote before still
+            # goes on, and the answers to it still come back, so that no wait
+            # of the client for an answer is left hanging; no end of the
+            # connection is ever seen.
             client.shutdown(socket.SHUT_RD)
-            selector.close()
-            signal.pause()
+            selector.unregister(client)
+            client.setblocking(False)
+            while True:
+                try:
+                    data = client.recv(65536)
+                except BlockingIOError:
+                    break
+                if not data:
+                    break
+                upstream.sendall(data)
         for key, _ in selector.select(timeout=0.1):
             data = key.fileobj.recv(65536)
             if not data:
