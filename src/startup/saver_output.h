@@ -26,7 +26,8 @@ struct DisplayEnvironment {
 DisplayEnvironment readDisplayEnvironment();
 
 // A saver host's window wins; then a Wayland session (WAYLAND_DISPLAY set or
-// QT_QPA_PLATFORM=wayland), even with an X server at DISPLAY too; then X11.
+// QT_QPA_PLATFORM naming a Wayland platform: wayland, wayland-egl, ...), even
+// with an X server at DISPLAY too; then X11.
 // QT_QPA_PLATFORM=xcb forces X11, and another platform the toolkit.
 SaverPath chooseSaverPath(const DisplayEnvironment& env);
 
