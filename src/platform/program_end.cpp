@@ -2,9 +2,17 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace tovrik {
+
+void ignoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
 
 void endProgramWithError(const std::string& message) {
   std::fprintf(stderr, "tovrik: %s\n", message.c_str());

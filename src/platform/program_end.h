@@ -6,6 +6,12 @@
 
 namespace tovrik {
 
+// A write to a connection whose other end is gone (a display or compositor
+// lost) then fails with EPIPE instead of ending the process by SIGPIPE, so
+// that the connection's own check ends it with one line and status 1. For the
+// whole process; call first thing.
+void ignoreBrokenPipes();
+
 // Ends the process at once with status 0.
 [[noreturn]] void endProgramNow();
 

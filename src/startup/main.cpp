@@ -8,6 +8,7 @@
 #include "dialog/form2.h"
 #include "dialog/form3.h"
 #include "platform/chance.h"
+#include "platform/program_end.h"
 #include "platform/qt/application.h"
 #include "platform/qt/gui_application.h"
 #include "platform/qt/ini_settings_store.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   const std::string sw = FormSwitch(commandLine);
   if (sw != "/s" && sw != "/c" && sw != "  ") return 0;
 
+  ignoreBrokenPipes();
   restoreEndingSignals();
   installFatalErrorHandler();
   if (!displayNamed()) {

@@ -68,6 +68,12 @@ SaverPath chooseSaverPath(const DisplayEnvironment& env) {
   return x11 ? SaverPath::X11OwnWindow : SaverPath::Toolkit;
 }
 
+std::optional<SaverPath> pathWithoutCompositor(const DisplayEnvironment& env) {
+  if (env.qpaPlatform.empty() && !env.display.empty() && !env.hostWindowSet)
+    return SaverPath::X11OwnWindow;
+  return std::nullopt;
+}
+
 bool dialogPrefersWayland(const DisplayEnvironment& env) {
   return env.qpaPlatform.empty() && !env.waylandDisplay.empty();
 }
@@ -91,7 +97,10 @@ OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env) {
         return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));
       };
     case SaverPath::Wayland:
-      return [](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+      return [env, fallback = pathWithoutCompositor(env)](
+                 OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+        if (fallback && !WaylandConnection::reachable())
+          return saverOutput(*fallback, env)(std::move(events));
         return std::make_unique<WaylandDesktop>(std::move(events));
       };
     case SaverPath::Toolkit:

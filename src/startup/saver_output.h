@@ -2,8 +2,10 @@
 // Where "/s" shows the animation, decided in this one place: on X11 through a
 // connection of our own, in the window a saver host named or in a window of
 // our own; in a Wayland session through a Wayland connection of our own, on
-// every output; elsewhere in a toolkit window.
+// every output (or, where no compositor takes the connection and an X server
+// is named, in a window of our own on X11); elsewhere in a toolkit window.
 
+#include <optional>
 #include <string>
 
 #include "platform/qt/qt_surface.h"
@@ -24,9 +26,17 @@ struct DisplayEnvironment {
 DisplayEnvironment readDisplayEnvironment();
 
 // A saver host's window wins; then a Wayland session (WAYLAND_DISPLAY set or
-// QT_QPA_PLATFORM=wayland), even with an X server at DISPLAY too; then X11.
+// QT_QPA_PLATFORM naming a Wayland platform: wayland, wayland-egl, ...), even
+// with an X server at DISPLAY too; then X11.
 // QT_QPA_PLATFORM=xcb forces X11, and another platform the toolkit.
 SaverPath chooseSaverPath(const DisplayEnvironment& env);
+
+// Where the Wayland path finds no compositor: a window of our own on X11 when
+// the session's Wayland was only inferred from WAYLAND_DISPLAY (a stale value
+// left by a remote login or a terminal multiplexer) and DISPLAY names an X
+// server, as the dialog falls back to it too; none (the program ends) when
+// QT_QPA_PLATFORM asked for Wayland or no X server is named.
+std::optional<SaverPath> pathWithoutCompositor(const DisplayEnvironment& env);
 
 // True where the session is Wayland's and the toolkit was left to choose: the
 // dialog then asks for the toolkit's Wayland platform first.
@@ -36,7 +46,9 @@ bool dialogPrefersWayland(const DisplayEnvironment& env);
 // that no window of its own appears on the display.
 bool drawsWithoutToolkit(SaverPath path);
 
-// Opens the output of the path, when the surface is first shown.
+// Opens the output of the path, when the surface is first shown; the Wayland
+// path tries the compositor then and takes pathWithoutCompositor's where none
+// answers.
 OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env);
 
 }  // namespace tovrik

@@ -45,6 +45,12 @@ TEST(SaverPath, ChosenFromTheSessionTheHostWindowAndTheForcedPlatform) {
        {"wayland", ":1", "wayland-0", false, ""},
        SaverPath::Wayland,
        false},
+      // Any of the toolkit's Wayland platforms, not only the one of that name.
+      {"a named Wayland platform", {"wayland-egl", "", "", false, ""}, SaverPath::Wayland, false},
+      {"a named Wayland platform with Xwayland",
+       {"wayland-egl", ":1", "wayland-1", false, ""},
+       SaverPath::Wayland,
+       false},
       {"xcb forces X11 in a Wayland session",
        {"xcb", ":1", "wayland-1", false, ""},
        SaverPath::X11OwnWindow,
@@ -67,6 +73,33 @@ TEST(SaverPath, ChosenFromTheSessionTheHostWindowAndTheForcedPlatform) {
     EXPECT_EQ(dialogPrefersWayland(c.env), c.dialogOnWayland) << c.what;
     // Every path but the toolkit's keeps the toolkit off the display.
     EXPECT_EQ(drawsWithoutToolkit(path), path != SaverPath::Toolkit) << c.what;
+  }
+}
+
+// Where the Wayland path finds no compositor: X11 only when nothing but
+// WAYLAND_DISPLAY said Wayland and an X server is named.
+TEST(SaverPath, WithoutACompositorFallsBackToX11OnlyWhereWaylandWasInferred) {
+  struct Case {
+    const char* what;
+    DisplayEnvironment env;
+    const char* path;  // "none": the program ends
+  };
+  const Case cases[] = {
+      {"a stale WAYLAND_DISPLAY beside an X server",
+       {"", ":0", "wayland-1", false, ""},
+       "X11OwnWindow"},
+      {"a stale WAYLAND_DISPLAY alone", {"", "", "wayland-1", false, ""}, "none"},
+      {"Wayland asked for by the platform, with an X server",
+       {"wayland", ":0", "wayland-1", false, ""},
+       "none"},
+      {"a named Wayland platform, with an X server",
+       {"wayland-egl", ":0", "", false, ""},
+       "none"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_STREQ(name(chooseSaverPath(c.env)), "Wayland") << c.what;
+    const std::optional<SaverPath> path = pathWithoutCompositor(c.env);
+    EXPECT_STREQ(path ? name(*path) : "none", c.path) << c.what;
   }
 }
 

@@ -1,8 +1,14 @@
 #include "platform/wayland/connection.h"
 
+#include <poll.h>
+
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -28,11 +34,73 @@ T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface
   return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
 }
 
+// The Wayland library's own messages (it prints protocol errors, malformed
+// messages and a missing runtime folder itself) would come before the one line
+// the program ends with: they go to standard error only under TOVRIK_DEBUG.
+__attribute__((format(printf, 1, 0))) void libraryMessage(const char* format, va_list args) {
+  if (!std::getenv("TOVRIK_DEBUG")) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  std::string line = text;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::fprintf(stderr, "tovrik: Wayland: %s\n", line.c_str());
+}
+
+void routeLibraryMessages() {
+  wl_log_set_handler_client(libraryMessage);
+}
+
+std::string variable(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Why wl_display_connect found no compositor, read from the environment it
+// reads (before the call, which takes WAYLAND_SOCKET away) and its errno.
+std::string unreachable(const std::string& socket, const std::string& name,
+                        const std::string& runtime, int error) {
+  const std::string what = "no Wayland compositor could be reached";
+  if (!socket.empty()) return what + " through WAYLAND_SOCKET=" + socket;
+  const std::string display = name.empty() ? "wayland-0" : name;
+  if (display.front() != '/' && (runtime.empty() || runtime.front() != '/'))
+    return what + ": XDG_RUNTIME_DIR is not set";
+  const std::string path = display.front() == '/' ? display : runtime + "/" + display;
+  return what + " at " + path + " (" + std::strerror(error) + ")";
+}
+
+constexpr std::chrono::seconds kAnswerLimit{5};
+
+// Reads what the socket holds. The library keeps errno as the connection's
+// error where it rejects a message without setting errno (an event its
+// object does not have): cleared first, such a message reads as EFAULT.
+int readSocket(wl_display* display) {
+  errno = 0;
+  return wl_display_read_events(display);
+}
+
+void answered(void* data, wl_callback*, std::uint32_t) {
+  *static_cast<bool*>(data) = true;
+}
+const wl_callback_listener kAnswered{answered};
+
 }  // namespace
 
 WaylandConnection::WaylandConnection() {
+  routeLibraryMessages();
+  const std::string socket = variable("WAYLAND_SOCKET");
+  const std::string name = variable("WAYLAND_DISPLAY");
+  const std::string runtime = variable("XDG_RUNTIME_DIR");
   display_ = wl_display_connect(nullptr);
-  if (!display_) endProgramWithError("no Wayland compositor could be reached");
+  if (!display_) endProgramWithError(unreachable(socket, name, runtime, errno));
+}
+
+bool WaylandConnection::reachable() {
+  if (std::getenv("WAYLAND_SOCKET")) return true;
+  routeLibraryMessages();
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display) return false;
+  wl_display_disconnect(display);
+  return true;
 }
 
 void WaylandConnection::start(WaylandGlobalHandlers handlers) {
@@ -98,25 +166,91 @@ void WaylandConnection::globalRemove(void* data, wl_registry*, std::uint32_t nam
 
 void WaylandConnection::checkError() {
   const int error = wl_display_get_error(display_);
-  if (error == 0) return;
-  if (error == EPROTO) {
-    const wl_interface* interface = nullptr;
-    std::uint32_t id = 0;
-    const std::uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
-    endProgramWithError(std::string("the Wayland compositor reported a protocol error (") +
-                        (interface ? interface->name : "unknown") + " " + std::to_string(code) +
-                        ")");
-  }
+  if (error != 0) endWith(error);
+}
+
+void WaylandConnection::fail(int callError) {
+  const int error = wl_display_get_error(display_);
+  endWith(error != 0 ? error : callError);
+}
+
+void WaylandConnection::endWith(int error) {
+  // A protocol error names its object whenever the library still knew it,
+  // wl_display itself included (whose errors come with errno other than EPROTO).
+  const wl_interface* interface = nullptr;
+  std::uint32_t id = 0;
+  const std::uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
+  const std::string codeText = " (code " + std::to_string(code) + ")";
+  if (interface)
+    endProgramWithError("the Wayland compositor reported a protocol error on " +
+                        std::string(interface->name) + "@" + std::to_string(id) + codeText);
+  if (error == EPROTO)
+    endProgramWithError("the Wayland compositor reported a protocol error on an object since gone" +
+                        codeText);
+  // The library's errors for a message it could not take apart.
+  if (error == EINVAL || error == EFAULT)
+    endProgramWithError("the Wayland compositor sent a message that could not be read");
   endProgramWithError("the connection to the Wayland compositor was lost");
 }
 
+void WaylandConnection::failedWrite(int writeError) {
+  if (wl_display_prepare_read(display_) == 0) {
+    pollfd ready{wl_display_get_fd(display_), POLLIN, 0};
+    if (poll(&ready, 1, 0) > 0)
+      readSocket(display_);
+    else
+      wl_display_cancel_read(display_);
+  }
+  wl_display_dispatch_pending(display_);
+  fail(writeError);
+}
+
 void WaylandConnection::flush() {
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) checkError();
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) failedWrite(errno);
   checkError();
 }
 
 void WaylandConnection::roundtrip() {
-  if (wl_display_roundtrip(display_) < 0) checkError();
+  // wl_display_roundtrip would wait for ever on a socket that never answers:
+  // the same wait, for the answer to a sync request, with a deadline.
+  bool done = false;
+  wl_callback* sync = wl_display_sync(display_);
+  wl_callback_add_listener(sync, &kAnswered, &done);
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+  while (!done) {
+    // Events already queued are handled before the socket is read.
+    if (wl_display_prepare_read(display_) != 0) {
+      if (wl_display_dispatch_pending(display_) < 0) fail(errno);
+      continue;
+    }
+    const bool sending = wl_display_flush(display_) < 0;
+    if (sending && errno != EAGAIN) {
+      const int error = errno;
+      wl_display_cancel_read(display_);
+      failedWrite(error);
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      wl_display_cancel_read(display_);
+      endProgramWithError("the Wayland compositor did not answer within " +
+                          std::to_string(kAnswerLimit.count()) + " seconds");
+    }
+    pollfd ready{wl_display_get_fd(display_),
+                 static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+    const int n = poll(&ready, 1, static_cast<int>(left.count()));
+    const int pollError = errno;
+    if (n > 0 && (ready.revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (readSocket(display_) < 0) fail(errno);
+    } else {
+      wl_display_cancel_read(display_);
+      if (n < 0 && pollError != EINTR) fail(pollError);
+    }
+    // The display's own events (errors among them) have a queue of their own,
+    // which prepare_read does not look at: dispatched here.
+    if (wl_display_dispatch_pending(display_) < 0) fail(errno);
+  }
+  wl_callback_destroy(sync);
   checkError();
 }
 
@@ -128,10 +262,10 @@ void WaylandConnection::readEvents() {
   // Events queued by an earlier wait first, then whatever the socket holds; the
   // socket never blocks here.
   while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0) checkError();
+    if (wl_display_dispatch_pending(display_) < 0) fail(errno);
   }
-  if (wl_display_read_events(display_) < 0) checkError();
-  if (wl_display_dispatch_pending(display_) < 0) checkError();
+  if (readSocket(display_) < 0) fail(errno);
+  if (wl_display_dispatch_pending(display_) < 0) fail(errno);
   checkError();
   flush();
 }

@@ -3,8 +3,10 @@
 // binds: compositor, shared memory, the shell, viewporter, fractional scale
 // and the outputs' logical places where offered; seats and outputs are handed on as they come and
 // go. Events are read whenever the event pump runs (the connection's socket wakes it), or, while
-// the owner reads them itself once a frame, at that read only. When the compositor goes away or
-// reports a protocol error the program ends at once with one line and status 1.
+// the owner reads them itself once a frame, at that read only. When the compositor goes away,
+// reports a protocol error, sends what is no message or leaves a wait for its answer unanswered
+// for five seconds, the program ends at once with one line and status 1, naming the fault; the
+// Wayland library's own messages are printed only under TOVRIK_DEBUG.
 
 #include <wayland-client.h>
 
@@ -33,6 +35,9 @@ class WaylandConnection {
   // Connects to the compositor named by WAYLAND_DISPLAY; ends the program with
   // one line and status 1 when there is none.
   WaylandConnection();
+  // Whether a compositor takes a connection now (tried and closed again); a
+  // socket handed over in WAYLAND_SOCKET is left for the connection to use.
+  static bool reachable();
   ~WaylandConnection();
   WaylandConnection(const WaylandConnection&) = delete;
   WaylandConnection& operator=(const WaylandConnection&) = delete;
@@ -55,7 +60,8 @@ class WaylandConnection {
   // Sends what was requested; a full socket is left to the next flush.
   void flush();
   // Waits until the compositor has answered everything sent so far, handling
-  // the events that come meanwhile.
+  // the events that come meanwhile; ends the program when no answer came
+  // within five seconds.
   void roundtrip();
 
   // Reads and handles the events the socket holds, without waiting.
@@ -68,6 +74,15 @@ class WaylandConnection {
   void checkError();
 
  private:
+  // Ends the program after a call into the library failed with errno
+  // callError: with the error the connection holds, else with that one.
+  [[noreturn]] void fail(int callError);
+  // A write failed: what the compositor sent before it closed the connection
+  // (a protocol error, typically) is read first, then the program ends.
+  [[noreturn]] void failedWrite(int writeError);
+  // One line naming the error, then the program ends with status 1.
+  [[noreturn]] void endWith(int error);
+
   static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version);
   static void globalRemove(void* data, wl_registry* registry, std::uint32_t name);
