@@ -218,15 +218,9 @@ host_run_system_v_puts() {
 # that monitor's 4:3 animation instead of the first's 16:10, bars beside it.
 host_run_pane_follows_top_level() {
   start_xvfb 2400x900x24 || return 1
-  local n i
-  for n in $(seq $((500 + $$ % 300)) 899); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xephyr ":$n" -screen 1280x800 -screen 1024x768 +xinerama -nolisten tcp >/dev/null 2>&1 &
-    HOST_PIDS+=($!)
-    break
-  done
-  export DISPLAY=":$n"
-  for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  start_x_server Xephyr -screen 1280x800 -screen 1024x768 +xinerama -nolisten tcp || return 1
+  HOST_PIDS+=("$X_SERVER_PID")
+  export DISPLAY=":$X_SERVER_DISPLAY"
   host_window 400x300+100+100 320x200+10+10 && host_saver || return 1
   host_shows "$WIN" 20 26x200+0+0 || return 1
   xdotool windowmove "$TOP" 1400 100

@@ -242,15 +242,11 @@ resized_to() {
 # can be resized): the window follows it, and circles show in the new part.
 desktop_resized() {
   window_case_start 2000x1400x24 || return 1
-  local n ok=0 win
-  for n in $(seq $((500 + $$ % 300)) 899); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xephyr ":$n" -screen 1024x768 -resizeable -nolisten tcp >/dev/null 2>&1 &
-    WINDOW_PIDS+=($!)
-    break
-  done
-  export DISPLAY=":$n"
-  poll 10 xdpyinfo >/dev/null 2>&1 || { echo "  no nested server"; window_case_end; return 1; }
+  local ok=0 win
+  start_x_server Xephyr -screen 1024x768 -resizeable -nolisten tcp ||
+    { echo "  no nested server"; window_case_end; return 1; }
+  WINDOW_PIDS+=("$X_SERVER_PID")
+  export DISPLAY=":$X_SERVER_DISPLAY"
   start_saver
   win=$(saver_window)
   [ -n "$win" ] || { echo "  no window"; ok=1; }
