@@ -84,14 +84,32 @@ scratch_dir() {
   printf -v "$1" '%s' "$dir"
 }
 
+# running PID: the process exists and has not ended (a zombie, ended but not
+# yet reaped by its parent, counts as ended).
+running() {
+  local state
+  state=$(awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
 # wait_gone PID SECONDS: waits until the process has ended; fails after the limit.
 wait_gone() {
   local pid=$1 limit=$2 i
   for i in $(seq $((limit * 10))); do
-    kill -0 "$pid" 2>/dev/null || return 0
+    running "$pid" || return 0
     sleep 0.1
   done
   return 1
+}
+
+# descendants PID: the ids of the process's children, their children and so
+# on, found through their parents' ids, never by name.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
 }
 
 # poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds;
@@ -154,22 +172,23 @@ ends_within() {
   return 1
 }
 
-# end_process PID...: ends child processes and their children: SIGTERM, up to
-# 10 s to go, then SIGKILL; then reaps them. Processes already gone are skipped.
+# end_process PID...: ends child processes and all that descend from them:
+# SIGTERM, up to 10 s to go, then SIGKILL; then reaps the children. Processes
+# already gone are skipped.
 end_process() {
-  local pid
+  local pid all=()
   for pid in "$@"; do
     [ -n "$pid" ] || continue
-    pkill -TERM -P "$pid" 2>/dev/null
-    kill -TERM "$pid" 2>/dev/null
+    # shellcheck disable=SC2207
+    all+=("$pid" $(descendants "$pid"))
+  done
+  [ "${#all[@]}" -gt 0 ] || return 0
+  kill -TERM "${all[@]}" 2>/dev/null
+  for pid in "${all[@]}"; do
+    wait_gone "$pid" 10 || kill -KILL "$pid" 2>/dev/null
   done
   for pid in "$@"; do
-    [ -n "$pid" ] || continue
-    if ! wait_gone "$pid" 10; then
-      pkill -KILL -P "$pid" 2>/dev/null
-      kill -KILL "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
+    [ -n "$pid" ] && wait "$pid" 2>/dev/null
   done
   return 0
 }
