@@ -57,6 +57,8 @@ memory_below() {
   [ -n "$peak" ] && [ "$peak" -lt $(($1 * 1024)) ]
 }
 
+root_shot() { import -window root "$1" 2>/dev/null; }
+
 key_ends_saver() {
   xdotool key space
   ended_ok
@@ -77,8 +79,10 @@ for kind in pipe folder dangling junk; do
   check "$kind: '/s' shows its window" saver_shown
   check "$kind: one warning line on standard error" one_warning_line
   [ $kind = junk ] && check "$kind: under 256 MB of memory" memory_below 256
-  sleep 1  # a second of animation
-  [ $kind = junk ] && check "$kind: still under 256 MB after a second of animation" memory_below 256
+  if [ $kind = junk ]; then
+    check "$kind: circles drawn" lit_in_time 10 root_shot 1024x768+0+0
+    check "$kind: still under 256 MB once circles are drawn" memory_below 256
+  fi
   check "$kind: a key ends it" key_ends_saver
   check "$kind: the dialog opens" start_dialog
   click_ok

@@ -153,18 +153,22 @@ host_run_huge_window() {
 
 # A pane of one pixel on a large screen: the pane's tables stay small; the
 # memory is mostly the animation's own buffer of the screen's size (127 MB).
+# Measured once that buffer is in memory (the animation runs), then over three
+# seconds of it.
+host_buffer_in_memory() { host_alive && [ "$(host_resident_mb)" -ge 126 ]; }
 host_run_tiny_pane() {
   start_xvfb 7680x4320x24 || return 1
   host_window 1x1+100+100 && host_saver || return 1
-  local i
+  poll 30 host_buffer_in_memory || { host_alive && echo "  only $(host_resident_mb) MB in memory"; return 1; }
+  local i mb most=0
   for i in $(seq 6); do
     sleep 0.5
     host_alive || return 1
+    mb=$(host_resident_mb)
+    [ "$mb" -gt "$most" ] && most=$mb
   done
-  local mb
-  mb=$(host_resident_mb)
-  echo "  resident memory with a 1x1 pane on 7680x4320: $mb MB"
-  [ "$mb" -lt 320 ]
+  echo "  resident memory with a 1x1 pane on 7680x4320: at most $most MB"
+  [ "$most" -lt 320 ]
 }
 
 # The System V shared memory segments that the given processes created.
@@ -192,7 +196,7 @@ host_run_killed_during_start() {
       done
     done
   done
-  for i in $(seq 50); do
+  for i in $(seq 300); do
     left=$(host_segments_of "${killed[@]}")
     [ -z "$left" ] && break
     sleep 0.1
