@@ -145,6 +145,8 @@ window_destroyed() {
   return $ok
 }
 
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
 # grab_refused [keyboard]: the keyboard or the pointer (or the keyboard, when
 # asked) is held by some client (the saver, here).
 grab_refused() { ! "$OTHER_CLIENT" grab-once "$@"; }
@@ -163,7 +165,11 @@ grab_held() {
   WINDOW_PIDS+=("$holder")
   poll 10 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; window_case_end; return 1; }
   start_saver
-  [ -n "$(saver_window)" ] || { echo "  no window"; ok=1; }
+  local win
+  win=$(saver_window)
+  [ -n "$win" ] || { echo "  no window"; ok=1; }
+  # The saver gives its window the focus as it first tries to grab.
+  [ "$ok" -eq 0 ] && { poll 30 focused "$win" || { echo "  the saver never took the focus"; ok=1; }; }
   sleep "$1"
   kill "$holder"
   wait "$holder" 2>/dev/null
