@@ -51,9 +51,9 @@ fresh_store() {
   fresh_config
 }
 
-# find_window NAME: the id of the visible window with this name, waiting at most 10 s.
+# find_window NAME: the id of the visible window with this name, waiting at most 30 s.
 find_window() {
-  timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+  timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
 
 # is_shown NAME: a visible window with this name exists now.

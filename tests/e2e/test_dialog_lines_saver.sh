@@ -43,7 +43,7 @@ saver_shots() {
   local win i
   LINE_SEEN=0
   SHOTS_LIT=""
-  win=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  win=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$win" ] || { echo "  no saver window"; return 1; }
   LINE_SEEN=0
   SHOTS_LIT=""

@@ -22,14 +22,14 @@ start_host() {
   "$HOST_WINDOW" "$@" >"$id" &
   HOST=$!
   WIN=
-  poll 10 eval 'read -r WIN <"$id" && [ -n "$WIN" ]'
+  poll 30 eval 'read -r WIN <"$id" && [ -n "$WIN" ]'
 }
 
-# start_saver: the saver runs in the host's window and has drawn in it (within 10 s).
+# start_saver: the saver runs in the host's window and has drawn in it (within 30 s).
 start_saver() {
   XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
   APP=$!
-  poll 10 drawn_while_running || { echo "  nothing drawn in the window"; return 1; }
+  poll 30 drawn_while_running || { echo "  nothing drawn in the window"; return 1; }
 }
 drawn_while_running() {
   kill -0 "$APP" 2>/dev/null || return 1

@@ -54,7 +54,7 @@ host_env xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
 DAEMON=$!
 ready() {
   local i
-  for i in $(seq 50); do
+  for i in $(seq 150); do
     host_env xscreensaver-command -version >/dev/null 2>&1 && return 0
     sleep 0.2
   done

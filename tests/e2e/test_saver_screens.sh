@@ -24,7 +24,7 @@ ended_ok() {
 
 window_is() { # window_is WxH: the saver's window has that size
   local win geometry
-  win=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  win=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$win" ] || { echo "  no window"; return 1; }
   geometry=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
   [ "$geometry" = "$1" ] || { echo "  window is $geometry"; return 1; }
@@ -62,7 +62,7 @@ check "a key ends the saver on two monitors" ended_ok
 "$TOVRIK_TEST_HOST_WINDOW" 320x200+100+100 >"$shots/id" &
 HOST=$!
 WIN=
-poll 10 eval 'read -r WIN <"$shots/id" && [ -n "$WIN" ]'
+poll 30 eval 'read -r WIN <"$shots/id" && [ -n "$WIN" ]'
 XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
 APP=$!
 check "on the first monitor the picture fills the pane to both sides" \

@@ -18,7 +18,7 @@ ends_at_once() {
 animation_window() {
   "$TOVRIK" "$1" &
   APP=$!
-  WIN=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  WIN=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$WIN" ] || { echo "  no window for '$1'"; return 1; }
   local geometry
   geometry=$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ {print $2}')

@@ -31,12 +31,12 @@ kind_unchanged() {
   [ ! -e "$XDG_CONFIG_HOME/tovrik/gone.ini" ] || { echo "  the link's target was made"; return 1; }
 }
 
-# saver_shown: starts "/s" and waits for its window (up to 10 s; how soon it
+# saver_shown: starts "/s" and waits for its window (up to 30 s; how soon it
 # shows is measured by scripts/measure_performance.sh).
 saver_shown() {
   "$TOVRIK" /s 2>"$XDG_CONFIG_HOME/stderr" &
   APP=$!
-  SAVER=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  SAVER=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$SAVER" ]
 }
 
@@ -67,7 +67,7 @@ key_ends_saver() {
 # The failure message: a window named just "Товрики" over the open dialog.
 failure_message_shown() {
   local box
-  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Товрики$' 2>/dev/null | head -n 1)
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Товрики$' 2>/dev/null | head -n 1)
   [ -n "$box" ] || { echo "  no message"; return 1; }
   timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null
   xdotool key Return

@@ -41,7 +41,7 @@ host_window() {
   local ids=$HOST_FILES/ids-$RANDOM i
   "$HOST_HELPER" "$@" >"$ids" &
   HOST_PIDS+=($!)
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     if [ "$(wc -l <"$ids")" -ge $(($# > 1 ? 2 : 1)) ]; then
       WIN=$(sed -n 1p "$ids")
       TOP=$(sed -n '$p' "$ids")

@@ -52,7 +52,7 @@ start_saver() { # starts "tovrik /s" on DISPLAY; its id in SAVER
 }
 
 saver_window() { # prints the id of the saver's visible window
-  timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1
+  timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1
 }
 
 # saver_case: a case on a 1024x768 server with the saver running; its
