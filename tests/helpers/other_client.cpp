@@ -5,7 +5,8 @@
 //   grab-once [keyboard] takes both, or the keyboard alone, and lets go at
 //                 once: whether another client holds what it asked for;
 //   cover GEOMETRY maps an override-redirect white window of WIDTHxHEIGHT+X+Y
-//                 above everything, prints its id and keeps it until ended;
+//                 above everything, prints its id once it is mapped and keeps
+//                 it until ended;
 //   destroy ID    destroys the window ID (hexadecimal or decimal) and exits.
 // It exits with status 1 when the display refuses what it asked for.
 
@@ -68,7 +69,9 @@ int cover(xcb_connection_t* connection, const xcb_screen_t& screen, const char* 
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
   xcb_map_window(connection, window);
-  xcb_flush(connection);
+  // The id is printed once the server has mapped the window: a reply comes
+  // after every request sent before it has been handled.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   std::printf("0x%x\n", window);
   std::fflush(stdout);
   return holdUntilEnded(connection);
