@@ -1,10 +1,10 @@
 // A stand-in for a saver host: makes a plain black top-level window of the
 // given size (default 480x270), shows it, prints its id in hexadecimal once
 // the server has mapped it and keeps it until the process is ended. It paints
-// nothing itself, so what the window shows is what the saver draws into it. With a second geometry the
-// saver's window is a child of that size and place inside the top-level, as in
-// a settings program's preview; then the top-level's id follows on a second
-// line.
+// nothing itself, so what the window shows is what the saver draws into it.
+// With a second geometry the saver's window is a child of that size and place
+// inside the top-level, as in a settings program's preview; then the
+// top-level's id follows on a second line.
 //
 // Usage: tovrik-test-host-window [WIDTHxHEIGHT[+X+Y] [WIDTHxHEIGHT+X+Y]]
 
