@@ -84,9 +84,9 @@ scratch_dir() {
   printf -v "$1" '%s' "$dir"
 }
 
-# running PID: the process exists and has not ended (a zombie, ended but not
-# yet reaped by its parent, counts as ended).
-running() {
+# process_alive PID: the process exists and has not ended (a zombie, ended
+# but not yet reaped by its parent, counts as ended).
+process_alive() {
   local state
   state=$(awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$1/stat" 2>/dev/null) || return 1
   [ -n "$state" ] && [ "$state" != Z ]
@@ -96,7 +96,7 @@ running() {
 wait_gone() {
   local pid=$1 limit=$2 i
   for i in $(seq $((limit * 10))); do
-    running "$pid" || return 0
+    process_alive "$pid" || return 0
     sleep 0.1
   done
   return 1
