@@ -79,10 +79,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb() { # start_xvfb SCREEN NAME: an Xvfb; prints its display number
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/$2.display" 2>"$work/$2.log" &
+# start_xvfb SCREEN NAME: an Xvfb on a display number of its choosing, in
+# $work/NAME.display once it accepts clients; it does not reset when its last
+# client leaves (a client connecting then would be dropped).
+start_xvfb() {
+  Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp 3>"$work/$2.display" 2>"$work/$2.log" &
   echo $! >"$work/$2.pid"
-  for _ in $(seq 100); do [ -s "$work/$2.display" ] && break; sleep 0.05; done
+  for _ in $(seq 300); do [ -s "$work/$2.display" ] && break; sleep 0.1; done
   [ -s "$work/$2.display" ] || { echo "Xvfb did not start" >&2; return 1; }
 }
 start_xvfb 1920x1080x24 main
@@ -180,7 +183,7 @@ run_set() { # run_set NAME
     "$host" >"$work/host.id" 2>"$work/host.log" &
     hpid=$!
     pids+=("$hpid")
-    for _ in $(seq 100); do [ -s "$work/host.id" ] && break; sleep 0.05; done
+    for _ in $(seq 300); do [ -s "$work/host.id" ] && break; sleep 0.1; done
     window=$(head -n 1 "$work/host.id")
     [ -n "$window" ] || { echo "$name: the host window helper printed no id" >&2; return 1; }
     env+=(XSCREENSAVER_WINDOW="$window")

@@ -30,9 +30,14 @@ done
 
 work=$(mktemp -d)
 pids=()
+# Ends each set and what it started (its server and program, the set's
+# children), by their ids.
 cleanup() {
   local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do
+    pkill -TERM -P "$p" 2>/dev/null || true
+    kill "$p" 2>/dev/null || true
+  done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -69,34 +74,36 @@ c3=" 1"
 INI
 }
 
-# free_display [AFTER]: the number of a display nobody uses, above AFTER if
-# given. The sets' displays are chosen one after the other before either
-# server starts, so that they never pick the same one (a stale lock file below
-# both would otherwise send both to the next number).
-free_display() {
-  local n first=$((200 + $$ % 200))
-  if [ -n "${1:-}" ]; then first=$(($1 + 1)); fi
-  for n in $(seq "$first" 599); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return; }
-  done
-  return 1
-}
-
-# soak NAME DISPLAY: one set on its own display; writes $work/NAME.table and
-# $work/NAME.status (ok, or what went wrong).
+# soak NAME: one set on a display of its own; writes $work/NAME.table and
+# $work/NAME.status (ok, or what went wrong). The server chooses a free display
+# number itself and writes it once it accepts clients, so that the two sets'
+# servers (and any other on the machine) never collide.
 soak() {
-  local name=$1 n=$2
-  local config="$work/$name/config" xvfb app i t status
+  local name=$1
+  local config="$work/$name/config" number="$work/$name.display" xvfb app n i t status
   mkdir -p "$config/tovrik"
   [ "$name" = heaviest ] && heaviest_settings >"$config/tovrik/tovrik.ini"
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  : >"$number"
+  Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   xvfb=$!
-  for i in $(seq 50); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for i in $(seq 300); do
+    [ "$(wc -l <"$number")" -ge 1 ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  n=$(tr -dc 0-9 <"$number")
+  if [ -z "$n" ]; then
+    echo "no X server" >"$work/$name.status"
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null || true
+    return
+  fi
   env -u QT_QPA_PLATFORM DISPLAY=":$n" XDG_CONFIG_HOME="$config" "$program" /s &
   app=$!
-  if ! DISPLAY=":$n" timeout 10 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1; then
+  if ! DISPLAY=":$n" timeout 30 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1; then
     echo "no saver window" >"$work/$name.status"
     kill "$app" "$xvfb" 2>/dev/null
+    wait "$app" "$xvfb" 2>/dev/null || true
     return
   fi
   local start=$SECONDS rss fds threads
@@ -140,13 +147,8 @@ flat() {
 
 echo "soak of ${seconds} s, samples every ${interval} s, reference at ${reference} s"
 sets=(first-run heaviest)
-displays=() last=""
-for i in "${!sets[@]}"; do
-  last=$(free_display "$last")
-  displays+=("$last")
-done
-for i in "${!sets[@]}"; do
-  soak "${sets[$i]}" "${displays[$i]}" &
+for name in "${sets[@]}"; do
+  soak "$name" &
   pids+=($!)
 done
 wait "${pids[@]}" 2>/dev/null || true

@@ -14,16 +14,20 @@ open_display_with_wm() {
   start_wm || exit 1
 }
 
-# Starts openbox on $DISPLAY and waits until it manages the screen (up to 10 s:
+# wm_manages: the root names a window manager's check window that exists (a
+# window manager that has ended leaves the name of its destroyed window behind).
+wm_manages() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$check" ] && xwininfo -id "$check" >/dev/null 2>&1
+}
+
+# Starts openbox on $DISPLAY and waits until it manages the screen (up to 30 s:
 # a loaded machine, such as the sanitizer build's parallel tests, needs more than 5).
 start_wm() {
   openbox >/dev/null 2>&1 &
   WM_PID=$!
-  local i
-  for i in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
+  poll 30 wm_manages && return 0
   echo "  openbox did not start" >&2
   return 1
 }
@@ -47,9 +51,9 @@ fresh_store() {
   fresh_config
 }
 
-# find_window NAME: the id of the visible window with this name, waiting at most 10 s.
+# find_window NAME: the id of the visible window with this name, waiting at most 30 s.
 find_window() {
-  timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+  timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
 
 # is_shown NAME: a visible window with this name exists now.

@@ -12,39 +12,60 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tovrik-e2e.XXXXXX")
 export XDG_RUNTIME_DIR=$E2E_TMP/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Starts Xvfb on a free display (screen WxHxD, default 1024x768x24; further
-# arguments go to Xvfb) and exports DISPLAY; the program then opens its windows
-# there, whatever platform the caller's environment names.
-start_xvfb() {
-  unset QT_QPA_PLATFORM
-  local screen=${1:-1024x768x24}
-  local n
-  for n in $(seq $((100 + $$ % 300)) 499); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp "${@:2}" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    XVFB_DISPLAY=$n
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 100); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    stop_xvfb  # lost the display to another server, or never became ready
+# start_x_server PROGRAM ARGUMENTS...: starts an X server that chooses a free
+# display number itself (-displayfd: it binds the first number no running
+# server holds, so that servers started at the same time never collide) and
+# waits until it takes connections; its id in X_SERVER_PID, its number in
+# X_SERVER_DISPLAY. It keeps running as it is when its last client leaves
+# (-noreset): a server that resets then drops a client connecting at that
+# moment. A server that does not come up within 30 s is ended and the call
+# fails.
+start_x_server() {
+  local number_file i
+  number_file=$(mktemp -p "$E2E_TMP" display.XXXXXX)
+  "$@" -noreset -displayfd 3 3>"$number_file" >/dev/null 2>&1 &
+  X_SERVER_PID=$!
+  X_SERVER_DISPLAY=
+  # The number and a newline are written once the server accepts clients.
+  for i in $(seq 300); do
+    if [ "$(wc -l <"$number_file")" -ge 1 ]; then
+      X_SERVER_DISPLAY=$(tr -dc 0-9 <"$number_file")
+      return 0
+    fi
+    kill -0 "$X_SERVER_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "could not start Xvfb" >&2
+  echo "  $1 did not start" >&2
+  end_process "$X_SERVER_PID"
+  X_SERVER_PID=
   return 1
 }
 
-# Ends the Xvfb of start_xvfb, also one that has already died, and removes
-# the lock file and socket that a server killed hard leaves behind.
+# Starts Xvfb on a display number of its own choosing (screen WxHxD, default
+# 1024x768x24; further arguments go to Xvfb) and exports DISPLAY; the program
+# then opens its windows there, whatever platform the caller's environment
+# names. The server's id is in XVFB_PID, its number in XVFB_DISPLAY.
+start_xvfb() {
+  unset QT_QPA_PLATFORM
+  local screen=${1:-1024x768x24}
+  start_x_server Xvfb -screen 0 "$screen" -nolisten tcp "${@:2}" || {
+    echo "could not start Xvfb" >&2
+    return 1
+  }
+  XVFB_PID=$X_SERVER_PID
+  XVFB_DISPLAY=$X_SERVER_DISPLAY
+  export DISPLAY=":$XVFB_DISPLAY"
+}
+
+# Ends the Xvfb of start_xvfb, also one that has already died. A server that
+# was killed hard leaves its socket file behind; it is removed unless another
+# server has taken the number since.
 stop_xvfb() {
   if [ -n "${XVFB_PID:-}" ]; then
     end_process "$XVFB_PID"
-    local lock=/tmp/.X$XVFB_DISPLAY-lock
-    if [ -e "$lock" ] && [ "$(tr -d ' \n' <"$lock")" = "$XVFB_PID" ]; then
-      rm -f "$lock" "/tmp/.X11-unix/X$XVFB_DISPLAY"
+    local socket=/tmp/.X11-unix/X$XVFB_DISPLAY
+    if [ -S "$socket" ] && ! xdpyinfo -display ":$XVFB_DISPLAY" >/dev/null 2>&1; then
+      rm -f "$socket"
     fi
   fi
   XVFB_PID=
@@ -63,14 +84,32 @@ scratch_dir() {
   printf -v "$1" '%s' "$dir"
 }
 
+# process_alive PID: the process exists and has not ended (a zombie, ended
+# but not yet reaped by its parent, counts as ended).
+process_alive() {
+  local state
+  state=$(awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
 # wait_gone PID SECONDS: waits until the process has ended; fails after the limit.
 wait_gone() {
   local pid=$1 limit=$2 i
   for i in $(seq $((limit * 10))); do
-    kill -0 "$pid" 2>/dev/null || return 0
+    process_alive "$pid" || return 0
     sleep 0.1
   done
   return 1
+}
+
+# descendants PID: the ids of the process's children, their children and so
+# on, found through their parents' ids, never by name.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
 }
 
 # poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds;
@@ -133,22 +172,23 @@ ends_within() {
   return 1
 }
 
-# end_process PID...: ends child processes and their children: SIGTERM, up to
-# 10 s to go, then SIGKILL; then reaps them. Processes already gone are skipped.
+# end_process PID...: ends child processes and all that descend from them:
+# SIGTERM, up to 10 s to go, then SIGKILL; then reaps the children. Processes
+# already gone are skipped.
 end_process() {
-  local pid
+  local pid all=()
   for pid in "$@"; do
     [ -n "$pid" ] || continue
-    pkill -TERM -P "$pid" 2>/dev/null
-    kill -TERM "$pid" 2>/dev/null
+    # shellcheck disable=SC2207
+    all+=("$pid" $(descendants "$pid"))
+  done
+  [ "${#all[@]}" -gt 0 ] || return 0
+  kill -TERM "${all[@]}" 2>/dev/null
+  for pid in "${all[@]}"; do
+    wait_gone "$pid" 10 || kill -KILL "$pid" 2>/dev/null
   done
   for pid in "$@"; do
-    [ -n "$pid" ] || continue
-    if ! wait_gone "$pid" 10; then
-      pkill -KILL -P "$pid" 2>/dev/null
-      kill -KILL "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
+    [ -n "$pid" ] && wait "$pid" 2>/dev/null
   done
   return 0
 }

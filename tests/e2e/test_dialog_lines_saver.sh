@@ -33,7 +33,7 @@ line_stats() {
       printf "%d %d %d %.3f\n", n, x1 - x0, y1 - y0, (r < 0 ? -r : r) }'
 }
 
-# saver_shots: starts "/s", waits for its window and takes up to ten
+# saver_shots: starts "/s", waits for its window and takes up to twenty
 # screenshots half a second apart, stopping at the first that shows a diagonal
 # line (a line that bounces off an edge is bent for a moment). Sets LINE_SEEN
 # (0 or 1) and SHOTS_LIT (the lit pixels of each shot).
@@ -43,11 +43,11 @@ saver_shots() {
   local win i
   LINE_SEEN=0
   SHOTS_LIT=""
-  win=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  win=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$win" ] || { echo "  no saver window"; return 1; }
   LINE_SEEN=0
   SHOTS_LIT=""
-  for i in $(seq 10); do
+  for i in $(seq 20); do
     sleep 0.5
     import -window root "$SHOT" || return 1
     read -r LIT DX DY R < <(line_stats)

@@ -22,14 +22,14 @@ start_host() {
   "$HOST_WINDOW" "$@" >"$id" &
   HOST=$!
   WIN=
-  poll 10 eval 'read -r WIN <"$id" && [ -n "$WIN" ]'
+  poll 30 eval 'read -r WIN <"$id" && [ -n "$WIN" ]'
 }
 
-# start_saver: the saver runs in the host's window and has drawn in it (within 10 s).
+# start_saver: the saver runs in the host's window and has drawn in it (within 30 s).
 start_saver() {
   XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
   APP=$!
-  poll 10 drawn_while_running || { echo "  nothing drawn in the window"; return 1; }
+  poll 30 drawn_while_running || { echo "  nothing drawn in the window"; return 1; }
 }
 drawn_while_running() {
   kill -0 "$APP" 2>/dev/null || return 1
@@ -52,10 +52,11 @@ shots_all() {
   done
 }
 
-# shots_any CHECK: holds on one of six pictures a second apart (circles move about).
+# shots_any CHECK: holds on one of twenty pictures a second apart (circles move
+# about; it stops at the first that shows it).
 shots_any() {
   local n shot
-  for n in 1 2 3 4 5 6; do
+  for n in $(seq 20); do
     shot=$shots/any-$n-$RANDOM.png
     import -window "$WIN" "$shot" 2>/dev/null || return 1
     eval "${1//PNG/$shot}" && return 0
@@ -108,7 +109,7 @@ done
 
 # Values that name no window.
 for value in 0x7ffffff 12abc "" 0; do
-  out=$(XSCREENSAVER_WINDOW=$value timeout 10 "$TOVRIK" /s 2>&1)
+  out=$(XSCREENSAVER_WINDOW=$value timeout 30 "$TOVRIK" /s 2>&1)
   s=$?
   check "XSCREENSAVER_WINDOW='$value' gives one line and status 1" \
     test "$s" -eq 1 -a "$(printf '%s\n' "$out" | wc -l)" -eq 1

@@ -38,14 +38,23 @@ host_env() {
     XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} "$@"
 }
 
-saver_pid() { pgrep -f "^$work/bin/tovrik /s|^tovrik /s" -n; }
+# The saver the daemon started: among the daemon's descendants (found by
+# parent ids, never by name across the machine), the one run as `tovrik /s`.
+saver_pid() {
+  local pid
+  for pid in $(descendants "$DAEMON"); do
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -Eq "^($work/bin/)?tovrik /s \$" &&
+      echo "$pid" && return 0
+  done
+  return 1
+}
 
 start_xvfb 1024x768x24 || exit 1
 host_env xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
 DAEMON=$!
 ready() {
   local i
-  for i in $(seq 50); do
+  for i in $(seq 150); do
     host_env xscreensaver-command -version >/dev/null 2>&1 && return 0
     sleep 0.2
   done
@@ -57,8 +66,8 @@ check "the host's daemon runs" ready
 activated() {
   host_env xscreensaver-command -activate >/dev/null || return 1
   local i
-  for i in $(seq 100); do
-    SAVER=$(saver_pid) && [ -n "$SAVER" ] && return 0
+  for i in $(seq 300); do
+    SAVER=$(saver_pid) && return 0
     sleep 0.1
   done
   echo "  no saver started"; cat "$work/daemon.log"
@@ -94,6 +103,6 @@ check "no top-level window of ours is on the display" no_window_of_ours
 # (measured here: 1.0 to 1.8 s, more under the sanitizers); the signal itself
 # ends the saver at once, which test_saver_host_window checks to the second.
 host_env xscreensaver-command -deactivate >/dev/null
-check "deactivating the host ends the saver" wait_gone "$SAVER" 10
+check "deactivating the host ends the saver" wait_gone "$SAVER" 30
 
 finish

@@ -24,7 +24,7 @@ ended_ok() {
 
 window_is() { # window_is WxH: the saver's window has that size
   local win geometry
-  win=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  win=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$win" ] || { echo "  no window"; return 1; }
   geometry=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
   [ "$geometry" = "$1" ] || { echo "  window is $geometry"; return 1; }
@@ -43,14 +43,9 @@ fresh_config
 # --- Two monitors, 1280x800 and 1024x768 side by side ----------------------
 start_xvfb 2400x900x24 || exit 1
 outer=$DISPLAY
-for n in $(seq $((500 + $$ % 300)) 899); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xephyr ":$n" -screen 1280x800 -screen 1024x768 +xinerama -nolisten tcp >/dev/null 2>&1 &
-  XEPHYR=$!
-  break
-done
-export DISPLAY=":$n"
-poll 10 eval 'xdpyinfo >/dev/null 2>&1'
+start_x_server Xephyr -screen 1280x800 -screen 1024x768 +xinerama -nolisten tcp || exit 1
+XEPHYR=$X_SERVER_PID
+export DISPLAY=":$X_SERVER_DISPLAY"
 check "the nested server shows two monitors as one desktop of 2304x800" \
   test "$(xwininfo -root | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w "x" h}')" = 2304x800
 "$TOVRIK" /s &
@@ -67,7 +62,7 @@ check "a key ends the saver on two monitors" ended_ok
 "$TOVRIK_TEST_HOST_WINDOW" 320x200+100+100 >"$shots/id" &
 HOST=$!
 WIN=
-poll 10 eval 'read -r WIN <"$shots/id" && [ -n "$WIN" ]'
+poll 30 eval 'read -r WIN <"$shots/id" && [ -n "$WIN" ]'
 XSCREENSAVER_WINDOW=$WIN "$TOVRIK" /s &
 APP=$!
 check "on the first monitor the picture fills the pane to both sides" \

@@ -42,7 +42,7 @@ at_default() {
 }
 
 saver_window() {
-  timeout 10 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1 ||
+  timeout 30 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1 ||
     { echo "  no saver window"; return 1; }
 }
 

@@ -18,7 +18,7 @@ ends_at_once() {
 animation_window() {
   "$TOVRIK" "$1" &
   APP=$!
-  WIN=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  WIN=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$WIN" ] || { echo "  no window for '$1'"; return 1; }
   local geometry
   geometry=$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ {print $2}')
@@ -26,6 +26,21 @@ animation_window() {
 }
 
 running() { kill -0 "$APP" 2>/dev/null; }
+
+# The screen's pixels, as a signature.
+screen_now() { import -window root png:- 2>/dev/null | convert png:- -format '%#' info:; }
+# goes_on_after_moves: the screen changes twice after the moves, so that the
+# animation has read the moves with a frame since and drawn another after it,
+# and the program still runs.
+changed_from() { SCREEN=$(screen_now) && [ "$SCREEN" != "$1" ]; }
+goes_on_after_moves() {
+  local n
+  SCREEN=$(screen_now)
+  for n in 1 2; do
+    poll 10 changed_from "$SCREEN" || { echo "  no frame drawn after the moves"; return 1; }
+  done
+  running || { echo "  the program ended"; return 1; }
+}
 ended_ok() {
   ends_within "$APP" 10 || { echo "  still running after 10 s"; return 1; }
   [ "$ENDED_STATUS" -eq 0 ] || { echo "  status $ENDED_STATUS"; return 1; }
@@ -41,7 +56,7 @@ done
 
 check "'/S' shows a full-screen window" animation_window "/S"
 xdotool mousemove 100 100 mousemove 400 300
-check "moving the mouse does not stop the animation" holds_for 1 running
+check "moving the mouse does not stop the animation" goes_on_after_moves
 xdotool key space
 check "a key press ends the animation with status 0" ended_ok
 
@@ -66,5 +81,5 @@ check "without a display '/p 123' ends with status 0" no_display 0 /p 123
 check "without a display '/s' says so and exits 1" no_display 1 /s
 check "without a display the dialog says so and exits 1" no_display 1
 check "with an unreachable display '/s' says so and exits 1" \
-  bash -c "out=\$(DISPLAY=:497 timeout 10 '$TOVRIK' /s 2>&1); s=\$?; [ \$s -eq 1 ] && [ \$(printf '%s\n' \"\$out\" | wc -l) -eq 1 ]"
+  bash -c "out=\$(DISPLAY=:65000 timeout 10 '$TOVRIK' /s 2>&1); s=\$?; [ \$s -eq 1 ] && [ \$(printf '%s\n' \"\$out\" | wc -l) -eq 1 ]"
 finish

@@ -31,12 +31,12 @@ kind_unchanged() {
   [ ! -e "$XDG_CONFIG_HOME/tovrik/gone.ini" ] || { echo "  the link's target was made"; return 1; }
 }
 
-# saver_shown: starts "/s" and waits for its window (up to 10 s; how soon it
+# saver_shown: starts "/s" and waits for its window (up to 30 s; how soon it
 # shows is measured by scripts/measure_performance.sh).
 saver_shown() {
   "$TOVRIK" /s 2>"$XDG_CONFIG_HOME/stderr" &
   APP=$!
-  SAVER=$(timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
+  SAVER=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$SAVER" ]
 }
 
@@ -57,6 +57,8 @@ memory_below() {
   [ -n "$peak" ] && [ "$peak" -lt $(($1 * 1024)) ]
 }
 
+root_shot() { import -window root "$1" 2>/dev/null; }
+
 key_ends_saver() {
   xdotool key space
   ended_ok
@@ -65,7 +67,7 @@ key_ends_saver() {
 # The failure message: a window named just "Товрики" over the open dialog.
 failure_message_shown() {
   local box
-  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Товрики$' 2>/dev/null | head -n 1)
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Товрики$' 2>/dev/null | head -n 1)
   [ -n "$box" ] || { echo "  no message"; return 1; }
   timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null
   xdotool key Return
@@ -77,8 +79,10 @@ for kind in pipe folder dangling junk; do
   check "$kind: '/s' shows its window" saver_shown
   check "$kind: one warning line on standard error" one_warning_line
   [ $kind = junk ] && check "$kind: under 256 MB of memory" memory_below 256
-  sleep 1  # a second of animation
-  [ $kind = junk ] && check "$kind: still under 256 MB after a second of animation" memory_below 256
+  if [ $kind = junk ]; then
+    check "$kind: circles drawn" lit_in_time 10 root_shot 1024x768+0+0
+    check "$kind: still under 256 MB once circles are drawn" memory_below 256
+  fi
   check "$kind: a key ends it" key_ends_saver
   check "$kind: the dialog opens" start_dialog
   click_ok

@@ -27,6 +27,7 @@ CASES=(
   "the saver's window destroyed by another client ends the saver|window_destroyed"
   "a grab held by another client and let go while the saver retries: a click ends it|grab_let_go_click"
   "a grab held by another client and let go while the saver retries: the saver takes it, a key ends it with the focus elsewhere|grab_let_go_key_elsewhere"
+  "the keyboard alone held by another client and let go while the saver retries: the saver takes it, a key ends it with the focus elsewhere|grab_keyboard_let_go_key_elsewhere"
   "a grab held by another client past the saver's retries: a key through the focus ends it|grab_kept_key"
   "a grab held by another client past the saver's retries: a click ends it|grab_kept_click"
   "a server without RandR (so without Xinerama): the own window covers the root|own_without_randr"

@@ -41,7 +41,7 @@ host_window() {
   local ids=$HOST_FILES/ids-$RANDOM i
   "$HOST_HELPER" "$@" >"$ids" &
   HOST_PIDS+=($!)
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     if [ "$(wc -l <"$ids")" -ge $(($# > 1 ? 2 : 1)) ]; then
       WIN=$(sed -n 1p "$ids")
       TOP=$(sed -n '$p' "$ids")
@@ -153,18 +153,22 @@ host_run_huge_window() {
 
 # A pane of one pixel on a large screen: the pane's tables stay small; the
 # memory is mostly the animation's own buffer of the screen's size (127 MB).
+# Measured once that buffer is in memory (the animation runs), then over three
+# seconds of it.
+host_buffer_in_memory() { host_alive && [ "$(host_resident_mb)" -ge 126 ]; }
 host_run_tiny_pane() {
   start_xvfb 7680x4320x24 || return 1
   host_window 1x1+100+100 && host_saver || return 1
-  local i
+  poll 30 host_buffer_in_memory || { host_alive && echo "  only $(host_resident_mb) MB in memory"; return 1; }
+  local i mb most=0
   for i in $(seq 6); do
     sleep 0.5
     host_alive || return 1
+    mb=$(host_resident_mb)
+    [ "$mb" -gt "$most" ] && most=$mb
   done
-  local mb
-  mb=$(host_resident_mb)
-  echo "  resident memory with a 1x1 pane on 7680x4320: $mb MB"
-  [ "$mb" -lt 320 ]
+  echo "  resident memory with a 1x1 pane on 7680x4320: at most $most MB"
+  [ "$most" -lt 320 ]
 }
 
 # The System V shared memory segments that the given processes created.
@@ -192,7 +196,7 @@ host_run_killed_during_start() {
       done
     done
   done
-  for i in $(seq 50); do
+  for i in $(seq 300); do
     left=$(host_segments_of "${killed[@]}")
     [ -z "$left" ] && break
     sleep 0.1
@@ -218,15 +222,9 @@ host_run_system_v_puts() {
 # that monitor's 4:3 animation instead of the first's 16:10, bars beside it.
 host_run_pane_follows_top_level() {
   start_xvfb 2400x900x24 || return 1
-  local n i
-  for n in $(seq $((500 + $$ % 300)) 899); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xephyr ":$n" -screen 1280x800 -screen 1024x768 +xinerama -nolisten tcp >/dev/null 2>&1 &
-    HOST_PIDS+=($!)
-    break
-  done
-  export DISPLAY=":$n"
-  for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  start_x_server Xephyr -screen 1280x800 -screen 1024x768 +xinerama -nolisten tcp || return 1
+  HOST_PIDS+=("$X_SERVER_PID")
+  export DISPLAY=":$X_SERVER_DISPLAY"
   host_window 400x300+100+100 320x200+10+10 && host_saver || return 1
   host_shows "$WIN" 20 26x200+0+0 || return 1
   xdotool windowmove "$TOP" 1400 100

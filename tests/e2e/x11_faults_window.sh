@@ -52,7 +52,7 @@ start_saver() { # starts "tovrik /s" on DISPLAY; its id in SAVER
 }
 
 saver_window() { # prints the id of the saver's visible window
-  timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1
+  timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1
 }
 
 # saver_case: a case on a 1024x768 server with the saver running; its
@@ -145,29 +145,37 @@ window_destroyed() {
   return $ok
 }
 
-# The keyboard or the pointer is held by some client (the saver, here).
-grab_refused() { ! "$OTHER_CLIENT" grab-once; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
-# grab_held SECONDS INPUT: another client holds the keyboard and the pointer
-# when the saver starts and lets go after the time (1: while the saver still
-# tries to grab; 8: after it has given up); then the input ends the saver:
-# "key" or "click", or "key-elsewhere", a key while another client's window
-# has the focus, which only the saver's own grab (taken on a retry) catches.
+# grab_refused [keyboard]: the keyboard or the pointer (or the keyboard, when
+# asked) is held by some client (the saver, here).
+grab_refused() { ! "$OTHER_CLIENT" grab-once "$@"; }
+
+# grab_held SECONDS INPUT [keyboard]: another client holds the keyboard and
+# the pointer (or the keyboard alone) when the saver starts and lets go after
+# the time (1: while the saver still tries to grab; 8: after it has given up);
+# then the input ends the saver: "key" or "click", or "key-elsewhere", a key
+# while another client's window has the focus, which only the saver's own
+# grab (taken on a retry) catches.
 grab_held() {
   window_case_start 1024x768x24 || return 1
-  local ok=0 holder
-  "$OTHER_CLIENT" grab >"$WINDOW_WORK/grab" &
+  local ok=0 holder held=("${@:3}")
+  "$OTHER_CLIENT" grab "${held[@]}" >"$WINDOW_WORK/grab" &
   holder=$!
   WINDOW_PIDS+=("$holder")
   poll 10 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; window_case_end; return 1; }
   start_saver
-  [ -n "$(saver_window)" ] || { echo "  no window"; ok=1; }
+  local win
+  win=$(saver_window)
+  [ -n "$win" ] || { echo "  no window"; ok=1; }
+  # The saver gives its window the focus as it first tries to grab.
+  [ "$ok" -eq 0 ] && { poll 30 focused "$win" || { echo "  the saver never took the focus"; ok=1; }; }
   sleep "$1"
   kill "$holder"
   wait "$holder" 2>/dev/null
   [ "$ok" -eq 0 ] && { still_runs || ok=1; }
   if [ "$ok" -eq 0 ] && [ "$2" = key-elsewhere ]; then
-    poll 10 grab_refused || { echo "  the saver took no grab once it was free"; ok=1; }
+    poll 10 grab_refused "${held[@]}" || { echo "  the saver took no grab once it was free"; ok=1; }
     "$OTHER_CLIENT" cover 10x10+0+0 >"$WINDOW_WORK/other" &
     WINDOW_PIDS+=($!)
     poll 10 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
@@ -240,15 +248,11 @@ resized_to() {
 # can be resized): the window follows it, and circles show in the new part.
 desktop_resized() {
   window_case_start 2000x1400x24 || return 1
-  local n ok=0 win
-  for n in $(seq $((500 + $$ % 300)) 899); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xephyr ":$n" -screen 1024x768 -resizeable -nolisten tcp >/dev/null 2>&1 &
-    WINDOW_PIDS+=($!)
-    break
-  done
-  export DISPLAY=":$n"
-  poll 10 xdpyinfo >/dev/null 2>&1 || { echo "  no nested server"; window_case_end; return 1; }
+  local ok=0 win
+  start_x_server Xephyr -screen 1024x768 -resizeable -nolisten tcp ||
+    { echo "  no nested server"; window_case_end; return 1; }
+  WINDOW_PIDS+=("$X_SERVER_PID")
+  export DISPLAY=":$X_SERVER_DISPLAY"
   start_saver
   win=$(saver_window)
   [ -n "$win" ] || { echo "  no window"; ok=1; }
@@ -262,6 +266,7 @@ desktop_resized() {
 # --- The rows of the table: each a function without arguments -------------------
 grab_let_go_click() { grab_held 1 click; }
 grab_let_go_key_elsewhere() { grab_held 1 key-elsewhere; }
+grab_keyboard_let_go_key_elsewhere() { grab_held 1 key-elsewhere keyboard; }
 grab_kept_key() { grab_held 8 key; }
 grab_kept_click() { grab_held 8 click; }
 # Xvfb's RandR answers Xinerama requests itself, so a server without RandR

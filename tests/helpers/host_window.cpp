@@ -1,10 +1,10 @@
 // A stand-in for a saver host: makes a plain black top-level window of the
-// given size (default 480x270), shows it, prints its id in hexadecimal and
-// keeps it until the process is ended. It paints nothing itself, so what the
-// window shows is what the saver draws into it. With a second geometry the
-// saver's window is a child of that size and place inside the top-level, as in
-// a settings program's preview; then the top-level's id follows on a second
-// line.
+// given size (default 480x270), shows it, prints its id in hexadecimal once
+// the server has mapped it and keeps it until the process is ended. It paints
+// nothing itself, so what the window shows is what the saver draws into it.
+// With a second geometry the saver's window is a child of that size and place
+// inside the top-level, as in a settings program's preview; then the
+// top-level's id follows on a second line.
 //
 // Usage: tovrik-test-host-window [WIDTHxHEIGHT[+X+Y] [WIDTHxHEIGHT+X+Y]]
 
@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
     xcb_map_window(c, child);
   }
   xcb_map_window(c, win);
-  xcb_flush(c);
+  // The ids are printed once the server has made and mapped the windows: a
+  // reply comes after every request sent before it has been handled.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   if (child) std::printf("0x%x\n", child);
   std::printf("0x%x\n", win);
   std::fflush(stdout);

@@ -1,10 +1,12 @@
 // Another X client that gets in the saver's way, for the end-to-end tests:
-//   grab          takes the keyboard and the pointer (on the root window),
-//                 prints "grabbed" and holds both until the process is ended;
-//   grab-once     takes both and lets go at once: whether another client
-//                 holds either;
+//   grab [keyboard] takes the keyboard and the pointer (on the root window),
+//                 or the keyboard alone, prints "grabbed" and holds what it
+//                 took until the process is ended;
+//   grab-once [keyboard] takes both, or the keyboard alone, and lets go at
+//                 once: whether another client holds what it asked for;
 //   cover GEOMETRY maps an override-redirect white window of WIDTHxHEIGHT+X+Y
-//                 above everything, prints its id and keeps it until ended;
+//                 above everything, prints its id once it is mapped and keeps
+//                 it until ended;
 //   destroy ID    destroys the window ID (hexadecimal or decimal) and exits.
 // It exits with status 1 when the display refuses what it asked for.
 
@@ -31,19 +33,21 @@ int holdUntilEnded(xcb_connection_t* connection) {
   return 0;
 }
 
-int grab(xcb_connection_t* connection, xcb_window_t root, bool hold) {
+int grab(xcb_connection_t* connection, xcb_window_t root, bool hold, bool withPointer) {
   const auto keyboardCookie = xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME,
                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-  const auto pointerCookie =
-      xcb_grab_pointer(connection, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
-                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
   xcb_grab_keyboard_reply_t* keyboard =
       xcb_grab_keyboard_reply(connection, keyboardCookie, nullptr);
-  xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(connection, pointerCookie, nullptr);
-  const bool held = keyboard && pointer && keyboard->status == XCB_GRAB_STATUS_SUCCESS &&
-                    pointer->status == XCB_GRAB_STATUS_SUCCESS;
+  bool held = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
   std::free(keyboard);
-  std::free(pointer);
+  if (withPointer) {
+    const auto pointerCookie =
+        xcb_grab_pointer(connection, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                         XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(connection, pointerCookie, nullptr);
+    held = held && pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(pointer);
+  }
   if (!held) return 1;
   if (!hold) {
     xcb_disconnect(connection);
@@ -65,7 +69,9 @@ int cover(xcb_connection_t* connection, const xcb_screen_t& screen, const char* 
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
   xcb_map_window(connection, window);
-  xcb_flush(connection);
+  // The id is printed once the server has mapped the window: a reply comes
+  // after every request sent before it has been handled.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   std::printf("0x%x\n", window);
   std::fflush(stdout);
   return holdUntilEnded(connection);
@@ -86,10 +92,14 @@ int destroy(xcb_connection_t* connection, const char* id) {
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
   const bool grabs = std::strcmp(mode, "grab") == 0 || std::strcmp(mode, "grab-once") == 0;
+  const bool keyboardOnly = grabs && argc > 2 && std::strcmp(argv[2], "keyboard") == 0;
   const bool known =
-      grabs || (argc > 2 && (std::strcmp(mode, "cover") == 0 || std::strcmp(mode, "destroy") == 0));
+      (grabs && (argc == 2 || keyboardOnly)) ||
+      (argc > 2 && (std::strcmp(mode, "cover") == 0 || std::strcmp(mode, "destroy") == 0));
   if (!known) {
-    std::fprintf(stderr, "usage: %s grab | grab-once | cover WxH+X+Y | destroy ID\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s grab [keyboard] | grab-once [keyboard] | cover WxH+X+Y | destroy ID\n",
+                 argv[0]);
     return 2;
   }
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -98,7 +108,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  if (grabs) return grab(connection, screen.root, std::strcmp(mode, "grab") == 0);
+  if (grabs) return grab(connection, screen.root, std::strcmp(mode, "grab") == 0, !keyboardOnly);
   if (std::strcmp(mode, "cover") == 0) return cover(connection, screen, argv[2]);
   return destroy(connection, argv[2]);
 }

@@ -178,6 +178,11 @@ TEST_F(XWindowFixture, AFrameShowsExactlyItsRectangles) {
       {"overlapping", {{20, 20, 60, 60}, {50, 50, 60, 60}, {21, 21, 1, 1}}},
       {"touching", {{100, 100, 10, 10}, {110, 100, 10, 10}, {100, 110, 20, 5}}},
       {"cut at the edges and empty", {{-5, -5, 20, 20}, {310, 190, 40, 40}, {60, 60, 0, 9}}},
+      // The frame's bounds take the height from the heights and the width from
+      // the widths: a narrow, tall one reaches below a wide one's side, and a
+      // wide one low down would reach past the buffer's bottom by its width.
+      {"narrow and tall beside wide and low", {{10, 10, 5, 120}, {200, 20, 30, 10}}},
+      {"wide near the bottom", {{0, 150, 300, 20}, {5, 5, 5, 5}}},
   };
   const Rect later{200, 10, 30, 30};
   for (const Case& k : cases) {
