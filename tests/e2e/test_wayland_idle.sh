@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An idle daemon starts the saver on Wayland: `swayidle -w timeout 2 'tovrik /s'`
-# under headless sway starts it after two idle seconds, a key ends it, and the
-# next idle timeout starts it again.
+# under headless sway starts it after two idle seconds (not before), a key
+# ends it, and the next idle timeout starts it again.
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
@@ -24,15 +24,26 @@ started_other() {
   return 1
 }
 
+# started_ticks PID: when the process started, in clock ticks since boot.
+started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
+# started_after_timeout: the saver started at least the idle timeout after the
+# daemon did (the daemon counts idle time only from its own start).
+started_after_timeout() {
+  local daemon saver
+  daemon=$(started_ticks "$IDLE") saver=$(started_ticks "${SAVER:-0}")
+  [ -n "$daemon" ] && [ -n "$saver" ] &&
+    [ $((saver - daemon)) -ge $((2 * $(getconf CLK_TCK))) ] ||
+    { echo "  started ${daemon:-?} and ${saver:-?} ticks after boot"; return 1; }
+}
+
 wl_spawn IDLE "$WL_WORK/swayidle.log" swayidle -w timeout 2 'tovrik /s'
-sleep 0.5
-check "half a second after the daemon starts no saver runs" test -z "$(saver_pid)"
 SAVER=
-check "after the idle timeout the daemon starts the saver" started_other none 10
+check "after the idle timeout the daemon starts the saver" started_other none 20
+check "not before the timeout" started_after_timeout
 first=$SAVER
 check "the saver covers the first output" wl_dark_within HEADLESS-1 10
 wl_as wtype -s 800 x
 check "a key ends the saver" wait_gone "${first:-0}" 10
-check "at the next idle timeout the daemon starts it again" started_other "${first:-none}" 10
+check "at the next idle timeout the daemon starts it again" started_other "${first:-none}" 20
 check "the saver covers the first output again" wl_dark_within HEADLESS-1 10
 finish

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The saver on headless sway with two outputs, 1280x720 at scale 1 and
 # 1024x768 at scale 2: each output is covered, with circles in its device
-# pixels; keys, clicks and the ending signals end it and pointer motion does
-# not; the cursor is hidden; outputs added, removed and hidden while it runs;
-# and the compositor going away. Clicks, motion and the cursor come from a
-# virtual pointer (wayvnc), since the headless seat has none.
+# pixels; keys, clicks, the wheel and the ending signals end it and pointer
+# motion does not; the cursor is hidden; an output's scale, turn and mode
+# changed while it runs; full screen taken by another client and regained;
+# outputs added, removed and hidden while it runs; and the compositor going
+# away. Clicks, the wheel, motion and the cursor come from a virtual pointer
+# (wayvnc), since the headless seat has none.
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
@@ -19,7 +21,7 @@ APP=
 wl_shot HEADLESS-1 "$shots/empty.png"
 BACKGROUND=$(convert "$shots/empty.png" -format '%[pixel:p{0,0}]' info:)
 
-# covered OUTPUT...: within 10 s every output shows the saver: pictures that
+# covered OUTPUT...: within 15 s every output shows the saver: pictures that
 # are mostly black and have no pixel of the compositor's own background
 # (BACKGROUND) show, together, at least five circles 21 device pixels across,
 # the size a circle of size 10 has at every scale.
@@ -28,7 +30,7 @@ covered() {
   for out in "$@"; do
     ok=
     : >"$shots/$out.txt"
-    for i in $(seq 10); do
+    for i in $(seq 15); do
       shot=$shots/$out-$i.png
       wl_shot "$out" "$shot" || { sleep 1; continue; }
       if awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }' &&
@@ -58,45 +60,45 @@ ended_with() {
 
 running() { kill -0 "$APP" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
 
-# cursor_shown OUTPUT X Y: with the pointer on the output, moving it there
-# (to X,Y, then a little further at each try) changes a small part of the
-# output's picture, as a cursor does. The saver is held still meanwhile, so
-# that only the cursor can change it (this compositor draws its cursor into
-# what screenshots show). A change larger than a cursor's means the picture
-# moved on all the same; that try does not count.
+# cursor_shown OUTPUT X Y: moving the pointer on the output from where it was
+# (WL_POINTER_AT) to X,Y changes the picture around one of the two places, as
+# a cursor does (this compositor draws its cursor into what screenshots
+# show). The saver is held still meanwhile and the picture taken before only
+# once it has stopped changing, so that only the cursor can change it; and
+# only the boxes around the two places count. Fails with status 1 when
+# nothing changes there within 3 s, 2 when it cannot tell.
 cursor_shown() {
-  local before=$shots/cursor-$1-a.png after=$shots/cursor-$1-b.png try box status width height
-  for try in 0 1 2; do
-    # (held, its last commit still reaches the screen at the next refresh)
-    [ -z "$APP" ] || { kill -STOP "$APP" && sleep 0.3; }
-    wl_shot "$1" "$before" && wl_pointer "$1" "$(($2 + 10 * try)) $(($3 + 10 * try)) 0" &&
-      sleep 0.3 && wl_shot "$1" "$after"
-    status=$?
-    [ -z "$APP" ] || kill -CONT "$APP"
-    [ "$status" -eq 0 ] || return 2
-    # The bounding box of what changed, WxH+X+Y (0x0 for nothing).
-    box=$(convert "$before" "$after" -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null)
-    CURSOR_CHANGE=$box
-    width=${box%%x*} height=${box#*x} height=${height%%+*}
-    [ "$width" = 0 ] && return 1
-    [ "$width" -le 100 ] && [ "$height" -le 100 ] && return 0
-  done
-  return 2
+  local before=$shots/cursor-$1-a.png after=$shots/cursor-$1-b.png from=${WL_POINTER_AT[$1]:-} i
+  [ -n "$from" ] || return 2
+  [ -z "$APP" ] || kill -STOP "$APP"
+  local status=2
+  if wl_still_shot "$1" "$before" && wl_pointer "$1" "$2 $3 0"; then
+    status=1
+    for i in $(seq 6); do
+      sleep 0.5
+      wl_shot "$1" "$after" || { status=2; break; }
+      # shellcheck disable=SC2086
+      wl_changed_near "$before" "$after" $from "$2" "$3" && { status=0; break; }
+    done
+  fi
+  [ -z "$APP" ] || kill -CONT "$APP"
+  return "$status"
 }
 cursor_hidden() {
   cursor_shown "$@"
   case $? in
     1) return 0 ;;
-    0) echo "  a cursor shows on $1 (the picture changed at $CURSOR_CHANGE)" ;;
-    *) echo "  no still picture of $1 (last change at ${CURSOR_CHANGE:-?})" ;;
+    0) echo "  a cursor shows on $1 (the picture changed at$WL_CHANGED_AT)" ;;
+    *) echo "  no still picture of $1" ;;
   esac
   return 1
 }
 
 # --- Starting and ending -----------------------------------------------------
 # Ending by a key (a virtual keyboard that exists before the key), by a click
-# after motion over both outputs, and by each ending signal; DISPLAY naming an
-# X server that is not there leaves the Wayland path in use.
+# after motion over both outputs, by a turn of the wheel, and by each ending
+# signal; DISPLAY naming an X server that is not there leaves the Wayland path
+# in use.
 # The cursor check sees the compositor's cursor before the saver hides it.
 wl_pointer HEADLESS-1 "600 300 0"
 check "the cursor shows on the first output before the saver starts" cursor_shown HEADLESS-1 640 340
@@ -104,6 +106,7 @@ cases=(
   # environment   ending
   "-              key"
   "-              click"
+  "-              wheel"
   "DISPLAY=:99    TERM"
   "-              INT"
   "-              HUP"
@@ -122,8 +125,7 @@ for row in "${cases[@]}"; do
     click)
       wl_pointer HEADLESS-1 "600 300 0" "620 320 0" "640 340 0"
       wl_pointer HEADLESS-2 "500 300 0" "520 320 0"
-      sleep 1
-      check "pointer motion over both outputs does not end the saver" running
+      check "pointer motion over both outputs does not end the saver" holds_for 2 running
       check "no cursor shows on the second output" cursor_hidden HEADLESS-2 540 340
       # Back to the first output; a virtual pointer moves only to a new place.
       wl_pointer HEADLESS-1 "660 360 0"
@@ -131,6 +133,12 @@ for row in "${cases[@]}"; do
       check "no cursor shows on the first output" cursor_hidden HEADLESS-1 680 380
       wl_pointer HEADLESS-1 "680 380 1" "680 380 0"
       check "a click ends the saver" ended_with 0
+      ;;
+    wheel)
+      # (onto the saver's surface, then a press and a release of the wheel's
+      # button: one step up)
+      wl_pointer HEADLESS-1 "600 320 0" "600 320 8" "600 320 0"
+      check "a wheel turn ends the saver" ended_with 0
       ;;
     *)
       kill "-$ending" "$APP" 2>/dev/null
@@ -153,6 +161,76 @@ wl_spawn APP "$WL_WORK/app.log" QT_QPA_PLATFORM=xcb DISPLAY=:99 tovrik /s
 check "QT_QPA_PLATFORM=xcb keeps the saver off Wayland" no_wayland_window
 check "QT_QPA_PLATFORM=xcb with no X server ends the saver with status 1" ended_with 1
 
+# --- An output's settings changed while it runs ------------------------------
+# Each change to one output, from the two outputs as sway started: the output
+# is then covered with circles of 21 device pixels again, whatever its scale,
+# and so is the other one. Each row starts a saver of its own and puts the
+# outputs back afterwards.
+DEFAULTS="output HEADLESS-1 mode 1280x720 position 0 0 scale 1 transform normal;\
+output HEADLESS-2 mode 1024x768 position 1280 0 scale 2 transform normal"
+changes=(
+  # output     other       change
+  "HEADLESS-1  HEADLESS-2  scale 2"
+  "HEADLESS-2  HEADLESS-1  scale 1"
+  "HEADLESS-1  HEADLESS-2  transform 90"
+  "HEADLESS-1  HEADLESS-2  mode 1024x600"
+)
+for row in "${changes[@]}"; do
+  read -r out other change <<<"$row"
+  wl_fresh_settings
+  wl_spawn APP "$WL_WORK/app.log" tovrik /s
+  check "before $out's $change: the saver covers both outputs" covered HEADLESS-1 HEADLESS-2
+  wl_msg output "$out" $change >/dev/null
+  check "after $out's $change: it shows circles of 21 device pixels over black" covered "$out"
+  check "after $out's $change: the other output still shows them" covered "$other"
+  wl_stop "$APP"
+  APP=
+  wl_msg "$DEFAULTS" >/dev/null
+done
+
+# --- Full screen taken by another client --------------------------------------
+# A second saver started over the first takes full screen on both outputs
+# and keeps it; once it has ended by a key, the first one covers each output
+# full screen again, having asked for it only a few times (its protocol log
+# tells).
+# fullscreen_views PID: "OUTPUT MODE MATCHES" for each view of the process:
+# its output, its fullscreen_mode and whether its rectangle is the output's.
+fullscreen_views() {
+  wl_msg -t get_tree -r | jq -r --argjson pid "$1" '
+    .nodes[] | select(.type == "output") | . as $o |
+    .. | objects | select(.pid? == $pid) |
+    "\($o.name) \(.fullscreen_mode) \(.rect == $o.rect)"' | sort
+}
+# full_screen_on PID: the process has one view on each of the two outputs,
+# both full screen over the whole output.
+full_screen_on() {
+  [ "$(fullscreen_views "$1")" = "HEADLESS-1 1 true
+HEADLESS-2 1 true" ]
+}
+# asked_full_screen: how many times the first saver asked for full screen.
+asked_full_screen() { grep -c -- '-> xdg_toplevel@[0-9]*\.set_fullscreen(' "$WL_WORK/app.log"; }
+wl_fresh_settings
+wl_spawn APP "$WL_WORK/app.log" WAYLAND_DEBUG=1 tovrik /s
+first=$APP
+check "the first saver covers both outputs" covered HEADLESS-1 HEADLESS-2
+check "it is full screen on both" poll 10 full_screen_on "$first"
+wl_spawn second "$WL_WORK/second.log" tovrik /s
+check "a second saver takes full screen on both outputs" poll 15 full_screen_on "$second"
+check "and keeps it while the first runs on" holds_for 3 full_screen_on "$second"
+wl_as wtype -s 800 x
+check "a key ends the second saver" wait_gone "$second" 10
+wl_stop "$second"
+check "the first one is full screen on both outputs again" poll 15 full_screen_on "$first"
+check "and covers them" covered HEADLESS-1 HEADLESS-2
+# (once a surface at the start; then again, a few times at most: this sway may
+# also pass through a full-screen configure at the tiled size, which counts as
+# another output's; two savers taking it from each other in turn would go on)
+requests=$(asked_full_screen)
+check "it asked for full screen again a few times at most ($requests requests in all)" \
+  test "$requests" -ge 4 -a "$requests" -le 10
+wl_stop "$APP"
+APP=
+
 # --- Outputs changing while it runs -----------------------------------------
 wl_fresh_settings
 wl_spawn APP "$WL_WORK/app.log" tovrik /s
@@ -160,14 +238,16 @@ check "the saver covers both outputs" covered HEADLESS-1 HEADLESS-2
 # Each output shows its own part of the one animation, not the same part: with
 # the saver held still, the lit pixels of the second output mostly lie away
 # from those of the first where the two overlap (the first 1024x720 device
-# pixels of each). The outputs may show frames a step apart, so the first
-# output's circles are widened by a few pixels before the two are laid over
-# each other.
+# pixels of each), each taken once it has stopped changing. The outputs may
+# show frames a step apart, so the first output's circles are widened by a
+# few pixels before the two are laid over each other.
 different_parts() {
-  local a=$shots/part-1.png b=$shots/part-2.png lit near
-  kill -STOP "$APP" && sleep 0.3
-  wl_shot HEADLESS-1 "$a" && wl_shot HEADLESS-2 "$b"
+  local a=$shots/part-1.png b=$shots/part-2.png lit near status
+  kill -STOP "$APP"
+  wl_still_shot HEADLESS-1 "$a" && wl_still_shot HEADLESS-2 "$b"
+  status=$?
   kill -CONT "$APP"
+  [ "$status" -eq 0 ] || { echo "  no still pictures"; return 1; }
   convert "$a" -crop 1024x720+0+0 +repage -colorspace gray -threshold 0 \
     -morphology Dilate Disk:4 "$shots/part-1-near.png"
   convert "$b" -crop 1024x720+0+0 +repage -colorspace gray -threshold 0 "$shots/part-2-lit.png"
@@ -185,8 +265,7 @@ check "sway made a third output" test -n "$new"
 # This sway cannot switch a headless output off ("Failed to commit output"),
 # and then the output simply stays; the saver must not mind the request.
 wl_msg output HEADLESS-2 disable >/dev/null
-sleep 1
-check "the saver goes on after an output is asked to be disabled" running
+check "the saver goes on after an output is asked to be disabled" holds_for 2 running
 check "the outputs still show circles" covered HEADLESS-1 HEADLESS-2
 kill -TERM "$APP"
 check "SIGTERM ends the saver on three outputs" ended_with 143
@@ -204,13 +283,15 @@ check "sway runs nested in the session with two outputs" wl_start_nested_sway 2
 wl_spawn APP "$WL_WORK/app.log" tovrik /s
 check "the saver covers both nested outputs" covered WL-1 WL-2
 wl_outer swaymsg '[title="wlroots - WL-2"] kill' >/dev/null
-sleep 1
-check "the nested sway lost an output" test "$(wl_outputs)" = WL-1
-check "the saver goes on after its output is removed" running
-check "its surface there is gone" test "$(saver_views)" = WL-1
+outputs_are() { [ "$(wl_outputs)" = "$1" ]; }
+check "the nested sway lost an output" poll 10 outputs_are WL-1
+check "the saver goes on after its output is removed" holds_for 1 running
+views_are() { [ "$(saver_views)" = "$1" ]; }
+check "its surface there is gone" poll 10 views_are WL-1
 # (sway moves the removed output's workspace over, and may show that one)
 hidden_views() { wl_msg -t get_tree -r | jq '[.. | objects | select(.pid? == '"$APP"' and .visible == false)] | length'; }
-check "its remaining surface is the one the output shows" test "$(hidden_views)" = 0
+none_hidden() { [ "$(hidden_views)" = 0 ]; }
+check "its remaining surface is the one the output shows" poll 10 none_hidden
 check "the remaining output, now larger, shows circles" covered WL-1
 
 # Memory while no frame callbacks come: under 256 MB, and less than 16 MB more

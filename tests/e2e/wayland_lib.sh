@@ -151,7 +151,7 @@ wl_sway() {
     sway ${WL_SWAY_ARGS:-} --config "$config"
   printf -v "$var" '%s' "$started"
   local i display sock=$WL_WORK/run/sway-ipc.$(id -u "$WL_USER").$started.sock
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     display=$(cd "$WL_WORK/run" && ls -d wayland-* 2>/dev/null | grep -v '\.lock$' |
       grep -vxF "${before:-none}" | head -n 1 || true)
     if [ -S "$sock" ] && [ -n "$display" ]; then
@@ -190,7 +190,7 @@ wl_start_pointer() {
   local socket=$WL_WORK/run/vnc-$1.sock vnc i
   wl_spawn vnc "$WL_WORK/wayvnc-$1.log" wayvnc --unix-socket --output="$1" "$socket"
   WL_VNC_PIDS="${WL_VNC_PIDS:-} $vnc"
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     [ -S "$socket" ] && return 0
     kill -0 "$vnc" 2>/dev/null || break
     sleep 0.1
@@ -202,10 +202,15 @@ wl_start_pointer() {
 
 # wl_pointer OUTPUT STEP...: each step "X Y BUTTONS" moves the pointer to X,Y
 # of the output (in its device pixels) with the buttons of the mask held (1 the
-# left one), a tenth of a second apart. Speaks just enough of the remote-framebuffer protocol: the
-# handshake without authentication and pointer events.
+# left one, 8 the wheel turned up), a tenth of a second apart; the last place
+# is kept in WL_POINTER_AT[OUTPUT] as "X Y". Speaks just enough of the
+# remote-framebuffer protocol: the handshake without authentication and
+# pointer events.
+declare -gA WL_POINTER_AT=()
 wl_pointer() {
-  local socket=$WL_WORK/run/vnc-$1.sock
+  local socket=$WL_WORK/run/vnc-$1.sock last
+  last=${*: -1}
+  WL_POINTER_AT[$1]=${last% *}
   shift
   /usr/bin/python3 - "$socket" "$@" <<'PY'
 import socket, struct, sys, time
@@ -236,6 +241,45 @@ for step in sys.argv[2:]:
     time.sleep(0.1)
 s.close()
 PY
+}
+
+# wl_still_shot OUTPUT FILE: a screenshot of the output once it has stopped
+# changing, three in a row alike (as it does with the saver held, once its
+# last commit has reached the screen); fails after about 10 s.
+wl_still_shot() {
+  local last=$WL_WORK/shots/still-$RANDOM$RANDOM.png same=0 i
+  wl_shot "$1" "$last" || return 1
+  for i in $(seq 30); do
+    sleep 0.3
+    wl_shot "$1" "$2" || return 1
+    if compare -metric AE "$last" "$2" null: 2>/dev/null; then
+      same=$((same + 1))
+      [ "$same" -ge 2 ] && { rm -f "$last"; return 0; }
+    else
+      same=0
+    fi
+    cp "$2" "$last"
+  done
+  rm -f "$last"
+  return 1
+}
+
+# wl_changed_near A B X Y [X Y...]: the two pictures differ somewhere in an
+# 80x80 box around one of the places (from 16 pixels above and left of it,
+# where a cursor's tip is, to past its tail at scale 2); WL_CHANGED_AT tells
+# the boxes that differ.
+wl_changed_near() {
+  local a=$1 b=$2 box
+  shift 2
+  WL_CHANGED_AT=
+  while [ "$#" -ge 2 ]; do
+    box=80x80+$(($1 > 16 ? $1 - 16 : 0))+$(($2 > 16 ? $2 - 16 : 0))
+    shift 2
+    [ "$(convert "$a" -crop "$box" +repage \( "$b" -crop "$box" +repage \) \
+      -compose difference -composite -format '%[fx:maxima]' info:)" = 0 ] ||
+      WL_CHANGED_AT="$WL_CHANGED_AT $box"
+  done
+  [ -n "$WL_CHANGED_AT" ]
 }
 
 # wl_circles FILE: bounding boxes of the isolated lit shapes of a picture,

@@ -105,19 +105,40 @@ void WaylandDesktop::setCursorHidden(bool hidden) {
 }
 
 void WaylandDesktop::outputChanged(WaylandOutput& output) {
-  for (const auto& s : surfaces_)
-    if (&s->output() == &output) {
-      if (s->configured()) relayout();
-      return;
-    }
-  surfaces_.push_back(surfaceOn(output));
+  const auto own = std::find_if(surfaces_.begin(), surfaces_.end(),
+                                [&](const auto& s) { return &s->output() == &output; });
+  if (own == surfaces_.end()) {
+    surfaces_.push_back(surfaceOn(output));
+    wl_->flush();
+    return;
+  }
+  // A compositor may move full-screen surfaces to other outputs when one
+  // changes; each is asked back onto its own.
+  for (const auto& s : surfaces_) s->keepFullScreen();
+  if ((*own)->configured()) relayout();
   wl_->flush();
+}
+
+void WaylandDesktop::regainFullScreen() {
+  // Only while the saver has the focus: a client that took full screen from
+  // it and holds the focus keeps the output until it ends (or the saver ends),
+  // so that two of them do not take it from each other in turn.
+  const bool focused = std::any_of(surfaces_.begin(), surfaces_.end(),
+                                   [](const auto& s) { return s->activated(); });
+  for (const auto& s : surfaces_) {
+    if (focused)
+      s->regainFullScreen();
+    else
+      s->allowAskingAgain();
+  }
 }
 
 std::unique_ptr<OutputSurface> WaylandDesktop::surfaceOn(const WaylandOutput& output) {
   return std::make_unique<OutputSurface>(
       *wl_, output,
-      OutputSurfaceHandlers{.reshaped = [this] { relayout(); }, .closed = [this] { input(); }});
+      OutputSurfaceHandlers{.reshaped = [this] { relayout(); },
+                            .closed = [this] { input(); },
+                            .configured = [this] { regainFullScreen(); }});
 }
 
 void WaylandDesktop::removed(std::uint32_t name) {
@@ -151,7 +172,11 @@ void WaylandDesktop::relayout() {
     if (events_.screenResized) events_.screenResized();
     return;
   }
-  if (now == shown_ && l.places == places_) return;
+  // A surface that needs another buffer scale or logical size (its output's
+  // scale changed, say) is set up again even where its place stays.
+  const bool stale =
+      std::any_of(now.begin(), now.end(), [](const OutputSurface* s) { return s->setUpStale(); });
+  if (now == shown_ && l.places == places_ && !stale) return;
   shown_ = now;
   places_ = l.places;
   if (!placePending_) place(shown_, l);

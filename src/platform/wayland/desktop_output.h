@@ -5,7 +5,11 @@
 // while it runs: a new one is covered as soon as the compositor has sized its
 // surface, and when the desktop's size changes the animation starts afresh;
 // when one goes, the surfaces of the others are made anew, so that they show
-// on top of whatever the compositor shows there now.
+// on top of whatever the compositor shows there now. A surface set up for
+// another scale or size than its output needs now is set up again. Surfaces
+// that lost full screen to another client ask for it again once the saver
+// has the focus back, and any change of an output asks each surface that has
+// full screen to keep it on its own output.
 
 #include <memory>
 #include <vector>
@@ -34,6 +38,9 @@ class WaylandDesktop final : public SurfaceOutput {
   void outputChanged(WaylandOutput& output);
   std::unique_ptr<OutputSurface> surfaceOn(const WaylandOutput& output);
   void removed(std::uint32_t name);
+  // After a configure: surfaces that lost full screen ask for it again while
+  // one of the saver's surfaces has the focus.
+  void regainFullScreen();
   // The layout of the surfaces the compositor has sized, in their order.
   std::vector<OutputSurface*> sized() const;
   DesktopLayout layout(const std::vector<OutputSurface*>& surfaces) const;

@@ -63,7 +63,7 @@ void WaylandOutput::followLogicalPlace(zxdg_output_manager_v1* places) {
   if (!places || place_) return;
   static const zxdg_output_v1_listener listener{
       .logical_position = logicalPosition,
-      .logical_size = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
+      .logical_size = logicalSize,
       .done = logicalDone,
       .name = [](void*, zxdg_output_v1*, const char*) {},
       .description = [](void*, zxdg_output_v1*, const char*) {}};
@@ -77,13 +77,25 @@ void WaylandOutput::logicalPosition(void* data, zxdg_output_v1*, std::int32_t x,
   self->next_.y = y;
 }
 
+void WaylandOutput::logicalSize(void* data, zxdg_output_v1*, std::int32_t w, std::int32_t h) {
+  auto* self = static_cast<WaylandOutput*>(data);
+  self->next_.logicalWidth = w;
+  self->next_.logicalHeight = h;
+}
+
 void WaylandOutput::logicalDone(void* data, zxdg_output_v1*) {
   // A place told apart from the output's other facts, once those are known.
   auto* self = static_cast<WaylandOutput*>(data);
   if (!self->facts_.known) return;
-  if (self->facts_.x == self->next_.x && self->facts_.y == self->next_.y) return;
-  self->facts_.x = self->next_.x;
-  self->facts_.y = self->next_.y;
+  OutputFacts& f = self->facts_;
+  const OutputFacts& n = self->next_;
+  if (f.x == n.x && f.y == n.y && f.logicalWidth == n.logicalWidth &&
+      f.logicalHeight == n.logicalHeight)
+    return;
+  f.x = n.x;
+  f.y = n.y;
+  f.logicalWidth = n.logicalWidth;
+  f.logicalHeight = n.logicalHeight;
   if (self->onChanged_) self->onChanged_(*self);
 }
 

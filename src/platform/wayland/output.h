@@ -19,7 +19,8 @@ struct OutputFacts {
   int x = 0, y = 0;                   // logical position
   int modeWidth = 0, modeHeight = 0;  // current mode, turned as the output is shown
   int scale = 1;
-  bool known = false;  // described in full at least once
+  int logicalWidth = 0, logicalHeight = 0;  // from the logical-place protocol; 0: not told
+  bool known = false;                       // described in full at least once
 };
 
 class WaylandOutput {
@@ -48,6 +49,7 @@ class WaylandOutput {
   static void done(void* data, wl_output*);
   static void scale(void* data, wl_output*, std::int32_t factor);
   static void logicalPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y);
+  static void logicalSize(void* data, zxdg_output_v1*, std::int32_t w, std::int32_t h);
   static void logicalDone(void* data, zxdg_output_v1*);
 
   std::uint32_t name_;

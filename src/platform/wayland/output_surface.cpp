@@ -12,9 +12,17 @@ struct OutputSurfaceListeners {
   static OutputSurface* self(void* data) { return static_cast<OutputSurface*>(data); }
 
   static void toplevelConfigure(void* data, xdg_toplevel*, std::int32_t w, std::int32_t h,
-                                wl_array*) {
-    self(data)->nextWidth_ = w;
-    self(data)->nextHeight_ = h;
+                                wl_array* states) {
+    OutputSurface* s = self(data);
+    s->nextWidth_ = w;
+    s->nextHeight_ = h;
+    s->nextFullScreen_ = false;
+    s->nextActivated_ = false;
+    const auto* state = static_cast<const std::uint32_t*>(states->data);
+    for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
+      if (state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) s->nextFullScreen_ = true;
+      if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED) s->nextActivated_ = true;
+    }
   }
   static void toplevelClose(void* data, xdg_toplevel*) {
     if (self(data)->on_.closed) self(data)->on_.closed();
@@ -91,13 +99,99 @@ BufferScale OutputSurface::bufferScale() const {
                             .fractional = viewport_ != nullptr});
 }
 
+bool OutputSurface::setUpStale() const {
+  return source_ && (bufferScale() != shown_ || width_ != shownWidth_ || height_ != shownHeight_);
+}
+
+void OutputSurface::regainFullScreen() {
+  if (!hadFullScreen_ || fullScreen_ || askedAgain_) return;
+  askedAgain_ = true;
+  xdg_toplevel_set_fullscreen(toplevel_, output_.get());
+}
+
+void OutputSurface::keepFullScreen() {
+  if (fullScreen_) {
+    xdg_toplevel_set_fullscreen(toplevel_, output_.get());
+    outputAsks_ = 0;
+    askForOutput_ = false;
+  }
+  // A size kept while the surface seemed to be elsewhere may be its output's now.
+  if (configured_) takeSize();
+}
+
+namespace {
+
+// The output's size in logical pixels from its mode and integer scale.
+void outputLogicalSize(const OutputFacts& f, int& w, int& h) {
+  const int scale = std::max(f.scale, 1);
+  w = std::max(f.modeWidth / scale, 1);
+  h = std::max(f.modeHeight / scale, 1);
+}
+
+}  // namespace
+
+bool OutputSurface::elsewhere() const {
+  if (!fullScreen_ || givenWidth_ <= 0 || givenHeight_ <= 0) return false;
+  // Either size the output may have in logical pixels: as told (which some
+  // compositors give in device pixels while they size windows by the scale),
+  // or from its mode and scale (which misses fractional scales).
+  const OutputFacts& f = output_.facts();
+  int w = 0, h = 0;
+  outputLogicalSize(f, w, h);
+  const bool told = givenWidth_ == f.logicalWidth && givenHeight_ == f.logicalHeight;
+  const bool scaled = givenWidth_ == w && givenHeight_ == h;
+  return !told && !scaled;
+}
+
 void OutputSurface::configure(std::uint32_t serial) {
   xdg_surface_ack_configure(xdgSurface_, serial);
-  // A size of 0 leaves it to the client: the output's own, in logical pixels.
-  const OutputFacts& f = output_.facts();
-  const int scale = std::max(f.scale, 1);
-  const int w = nextWidth_ > 0 ? nextWidth_ : std::max(f.modeWidth / scale, 1);
-  const int h = nextHeight_ > 0 ? nextHeight_ : std::max(f.modeHeight / scale, 1);
+  givenWidth_ = nextWidth_;
+  givenHeight_ = nextHeight_;
+  fullScreen_ = nextFullScreen_;
+  activated_ = nextActivated_;
+  if (fullScreen_) {
+    hadFullScreen_ = true;
+    askedAgain_ = false;
+  }
+  // Full screen at another size than the output's: the compositor put the
+  // surface on another output (as one may do when outputs change), or sized
+  // it for another output's scale. It asks for its own a few times in a row,
+  // until the size fits or the outputs change again; each time after the next
+  // commit, which acks this configure: a compositor may take the surface to
+  // be where it was until then.
+  if (!elsewhere()) {
+    outputAsks_ = 0;
+    askForOutput_ = false;
+  } else if (outputAsks_ < kOutputAsks) {
+    ++outputAsks_;
+    askForOutput_ = true;
+  }
+  takeSize();
+  // The next commit applies what was acked, and a frame callback still
+  // awaited must not hold it back: a compositor may show the surface nowhere
+  // (and so call back never) until that commit, as when it moves it to
+  // another output.
+  if (frame_) {
+    wl_callback_destroy(frame_);
+    frame_ = nullptr;
+  }
+  if (on_.configured) on_.configured();
+}
+
+void OutputSurface::takeSize() {
+  if (configured_) {
+    // Having lost full screen, the surface keeps its full-screen size: the
+    // size given for the place the compositor keeps it in meanwhile (a tile
+    // under another client's full screen) is not the one it will cover again.
+    if (hadFullScreen_ && !fullScreen_) return;
+    // Nor is the size of another output, while it asks for its own.
+    if (askForOutput_) return;
+  }
+  // A size of 0 leaves it to the client: the output's own.
+  int w = 0, h = 0;
+  outputLogicalSize(output_.facts(), w, h);
+  if (givenWidth_ > 0) w = givenWidth_;
+  if (givenHeight_ > 0) h = givenHeight_;
   const bool reshaped = !configured_ || w != width_ || h != height_;
   width_ = w;
   height_ = h;
@@ -119,6 +213,8 @@ void OutputSurface::show(const PixelImage& source, const Rect& place) {
   wl_surface_set_opaque_region(surface_, opaque);
   wl_region_destroy(opaque);
   shown_ = scale;
+  shownWidth_ = width_;
+  shownHeight_ = height_;
   // The buffer size follows the place, which the layout took from bufferScale().
   pool_.resize(place.w, place.h);
   pool_.missed({{0, 0, place.w, place.h}});
@@ -152,6 +248,10 @@ void OutputSurface::commit() {
   wl_callback_add_listener(frame_, &kFrame, this);
   wl_surface_commit(surface_);
   buffer->attached();
+  if (askForOutput_) {
+    askForOutput_ = false;
+    xdg_toplevel_set_fullscreen(toplevel_, output_.get());
+  }
 }
 
 void OutputSurface::frameDone() {

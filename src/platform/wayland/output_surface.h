@@ -5,6 +5,11 @@
 // frame (its frame callback) or holds every buffer, changes gather in bounded
 // lists and go out together with the next frame after that, so an output that
 // is hidden or locked costs neither memory nor commits.
+//
+// The surface asks for full screen on its output when made. Once it has had
+// it, a configure without it (another client took the output's full screen)
+// leaves its size as it was: it is meant to cover the output again, and asks
+// for that once the saver has the focus back (see regainFullScreen).
 
 #include <wayland-client.h>
 
@@ -28,6 +33,9 @@ struct OutputSurfaceHandlers {
   std::function<void()> reshaped;
   // The compositor asked the surface to close.
   std::function<void()> closed;
+  // A configure was applied (after `reshaped`, where that ran too): its
+  // states may have changed.
+  std::function<void()> configured;
 };
 
 class OutputSurface {
@@ -43,6 +51,23 @@ class OutputSurface {
   // The logical rectangle and the buffer the surface needs now.
   Rect logical() const;
   BufferScale bufferScale() const;
+  // What show() set the surface up with no longer matches what it needs now
+  // (buffer scale or size, logical size and so the viewport and opaque region).
+  bool setUpStale() const;
+
+  // The latest configure's states: full screen, and holding the keyboard focus.
+  bool fullScreen() const { return fullScreen_; }
+  bool activated() const { return activated_; }
+  // Where the surface had full screen and lost it: asks for it again on its
+  // output, once until it has it again or allowAskingAgain() is called.
+  void regainFullScreen();
+  void allowAskingAgain() { askedAgain_ = false; }
+  // After a change of the outputs: where the surface has full screen, asks
+  // for it on its own output again, for a compositor that may move it to
+  // another one. Besides, a full-screen configure at another size than the
+  // output's asks for its own output (a few times in a row at most), and its
+  // size is not taken until that was asked.
+  void keepFullScreen();
 
   // Shows rectangle `place` of the source from now on, all of it at the next commit.
   void show(const PixelImage& source, const Rect& place);
@@ -54,6 +79,10 @@ class OutputSurface {
  private:
   friend struct OutputSurfaceListeners;
   void configure(std::uint32_t serial);
+  // Takes the size of the configure in use, unless it is not the surface's own.
+  void takeSize();
+  // Full screen at another size than its output's.
+  bool elsewhere() const;
   void frameDone();
 
   WaylandConnection& wl_;
@@ -68,12 +97,22 @@ class OutputSurface {
 
   bool configured_ = false;
   int nextWidth_ = 0, nextHeight_ = 0;  // from the toplevel's configure
-  int width_ = 0, height_ = 0;          // logical size in use
+  bool nextFullScreen_ = false, nextActivated_ = false;
+  int givenWidth_ = 0, givenHeight_ = 0;  // by the configure in use
+  int width_ = 0, height_ = 0;            // logical size in use
+  bool fullScreen_ = false, activated_ = false;
+  bool hadFullScreen_ = false;  // at some configure
+  bool askedAgain_ = false;     // for full screen, since it was lost
+  // Asked for its own output since full screen came at another output's size.
+  static constexpr int kOutputAsks = 3;
+  int outputAsks_ = 0;
+  bool askForOutput_ = false;    // so at the next commit
   int preferred120_ = 0;
 
   const PixelImage* source_ = nullptr;
   Rect place_;
   BufferScale shown_;  // what the surface was last set up with
+  int shownWidth_ = 0, shownHeight_ = 0;
   BufferPool pool_;
   DamageList damage_;  // changed since the last commit, in buffer pixels
 };
