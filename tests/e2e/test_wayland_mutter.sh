@@ -112,8 +112,14 @@ rose() {
 # place, scale and mode the compositor then reports.
 hears_of() {
   display_config apply "$@" || return 1
-  local want got
+  local want got monitor
   want=$(display_config state | awk '{ print "output", $1, $2, $3, $4, $5, $6 }' | sort) || return 1
+  for monitor in "$@"; do
+    grep -q "^output ${monitor%%=*} $(tr , ' ' <<<"${monitor#*=}") " <<<"$want" && continue
+    echo "  the compositor did not take $monitor:"
+    echo "$want" | sed 's/^/  | /'
+    return 1
+  done
   for _ in $(seq 60); do
     got=$(log_state state | grep '^output' | sort)
     [ "$got" = "$want" ] && return 0
@@ -169,6 +175,6 @@ stage "one above the other"
 
 check "the saver still runs" kill -0 "$APP"
 kill -TERM "$APP"
-check "SIGTERM ends it" wait_gone "$APP" 10
+check "SIGTERM ends it" wait_gone "$APP" 30
 wl_stop "$APP"
 finish

@@ -8,8 +8,8 @@ its outputs, its full-screen toplevels and the frames each has committed.
         buffer W H surface W H frames N since M
       (N frames committed with a buffer, M of them since its latest configure)
   wayland_log_state.py LOG frames
-      NAME N for each live output: the frames committed by the toplevels set
-      full screen on it
+      NAME N for each live output: the frames committed so far by toplevels
+      while set full screen on it, a count that never goes down
   wayland_log_state.py LOG served COUNT
       succeeds when there are COUNT live outputs, each with exactly one live
       toplevel set full screen on it, configured to the output's logical size
@@ -43,6 +43,7 @@ class Output:
         self.place = None  # the logical position, where told
         self.scale = 1
         self.mode = None
+        self.frames = 0  # committed by the toplevels set full screen on it
         self.live = True
 
     def label(self, oid):
@@ -175,11 +176,18 @@ class Log:
             if surface.pending_buffer:
                 surface.buffer = self.buffers.get(surface.pending_buffer)
                 surface.frames += 1
+                self.count_frame(oid)
             elif surface.pending_buffer == 0:
                 surface.buffer = None
             surface.pending_buffer = surface.pending_scale = surface.pending_destination = None
         elif message == "destroy":
             del self.objects[oid]
+
+    def count_frame(self, surface):
+        for t in self.toplevels().values():
+            output = self.objects.get(t.output)
+            if t.surface == surface and isinstance(output, Output) and output.live:
+                output.frames += 1
 
     def toplevel_message(self, toplevel, message, numbers, objects):
         if message == "set_fullscreen":
@@ -229,9 +237,8 @@ def state(log):
 
 
 def frames(log):
-    toplevels = log.toplevels().values()
     for oid, o in sorted(log.outputs().items()):
-        print(o.label(oid), sum(log.surface(t).frames for t in toplevels if t.output == oid))
+        print(o.label(oid), o.frames)
 
 
 def served(log, count):
