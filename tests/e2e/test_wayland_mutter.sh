@@ -80,8 +80,9 @@ served_within() {
 
 # keeps_drawing: over six windows of at least a second each, every monitor's
 # surface commits more frames (within 20 s each, so that a loaded machine only
-# makes a window longer), and at each window's end every monitor is still
-# served as above. A frozen picture stops the count for good.
+# makes a window longer), and at each window's end every monitor is served as
+# above (looked at again for a while: a new configure is answered only by the
+# next frame). A frozen picture stops the count for good.
 keeps_drawing() {
   local window before now
   for window in 1 2 3 4 5 6; do
@@ -98,7 +99,7 @@ keeps_drawing() {
       paste <(echo "$before") <(echo "$now") | sed 's/^/  | /'
       return 1
     fi
-    log_state served 2 || return 1
+    served_within || return 1
   done
 }
 # rose BEFORE NOW: the same monitors, each with more frames now.
