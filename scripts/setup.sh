@@ -13,7 +13,7 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libxcb-xiner
   librsvg2-bin gifsicle
   libxcb-randr0-dev libxcb-xfixes0-dev x11-xserver-utils
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway swayidle grim wtype mutter
-  dbus-daemon wayvnc jq python3-minimal procps)
+  dbus-daemon wayvnc jq python3-minimal python3-gi procps)
 
 missing=()
 for p in "${packages[@]}"; do
