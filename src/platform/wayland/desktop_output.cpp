@@ -84,6 +84,11 @@ void WaylandDesktop::present(const std::vector<Rect>& rects) {
   // wake-up, instead of each waking the program in between.
   wl_->setWakeOnEvents(false);
   wl_->readEvents();
+  if (remakePending_) {
+    remakePending_ = false;
+    remadeSinceOutputChange_ = true;
+    remakeSurfaces();
+  }
   if (placePending_) {
     placePending_ = false;
     place(shown_, DesktopLayout{size_, places_});
@@ -114,6 +119,7 @@ void WaylandDesktop::outputChanged(WaylandOutput& output) {
   }
   // A compositor may move full-screen surfaces to other outputs when one
   // changes; each is asked back onto its own.
+  remadeSinceOutputChange_ = false;
   for (const auto& s : surfaces_) s->keepFullScreen();
   if ((*own)->configured()) relayout();
   wl_->flush();
@@ -138,7 +144,8 @@ std::unique_ptr<OutputSurface> WaylandDesktop::surfaceOn(const WaylandOutput& ou
       *wl_, output,
       OutputSurfaceHandlers{.reshaped = [this] { relayout(); },
                             .closed = [this] { input(); },
-                            .configured = [this] { regainFullScreen(); }});
+                            .configured = [this] { regainFullScreen(); },
+                            .misplaced = [this] { remakePending_ = !remadeSinceOutputChange_; }});
 }
 
 void WaylandDesktop::removed(std::uint32_t name) {
@@ -153,8 +160,11 @@ void WaylandDesktop::removed(std::uint32_t name) {
   if (surface != surfaces_.end()) surfaces_.erase(surface);
   outputs_.erase(output);
   // The compositor may now show something else on the outputs that remain,
-  // such as what was on the removed one; a new full-screen surface shows on
-  // top of whatever its output shows.
+  // such as what was on the removed one.
+  remakeSurfaces();
+}
+
+void WaylandDesktop::remakeSurfaces() {
   for (auto& s : surfaces_) s = surfaceOn(s->output());
   shown_.clear();
   places_.clear();

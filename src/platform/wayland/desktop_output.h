@@ -38,6 +38,9 @@ class WaylandDesktop final : public SurfaceOutput {
   void outputChanged(WaylandOutput& output);
   std::unique_ptr<OutputSurface> surfaceOn(const WaylandOutput& output);
   void removed(std::uint32_t name);
+  // Makes every surface anew: a new full-screen surface shows on top of
+  // whatever its output shows now, on the output it names.
+  void remakeSurfaces();
   // After a configure: surfaces that lost full screen ask for it again while
   // one of the saver's surfaces has the focus.
   void regainFullScreen();
@@ -64,6 +67,10 @@ class WaylandDesktop final : public SurfaceOutput {
   bool placePending_ = false;    // open() was called; surfaces take places at the next present
   bool restartPending_ = false;  // the animation was told to start afresh
   bool cursorHidden_ = false;
+  // A surface stayed at another output's size: the surfaces are made anew at
+  // the next present, once after each change of the outputs.
+  bool remakePending_ = false;
+  bool remadeSinceOutputChange_ = false;
 };
 
 }  // namespace tovrik

@@ -132,13 +132,18 @@ void outputLogicalSize(const OutputFacts& f, int& w, int& h) {
 
 bool OutputSurface::elsewhere() const {
   if (!fullScreen_ || givenWidth_ <= 0 || givenHeight_ <= 0) return false;
-  // Either size the output may have in logical pixels: as told (which some
-  // compositors give in device pixels while they size windows by the scale),
-  // or from its mode and scale (which misses fractional scales).
+  // Either size the output may have in logical pixels: as told, or from its
+  // mode and scale (which misses fractional scales). A compositor that tells
+  // an output at a scale above 1 the mode's own size as its logical size
+  // tells it in device pixels, and sizes full-screen windows by the scale all
+  // the same: a surface given that size was sized for another output.
   const OutputFacts& f = output_.facts();
   int w = 0, h = 0;
   outputLogicalSize(f, w, h);
-  const bool told = givenWidth_ == f.logicalWidth && givenHeight_ == f.logicalHeight;
+  const bool toldInDevicePixels =
+      f.scale > 1 && f.logicalWidth == f.modeWidth && f.logicalHeight == f.modeHeight;
+  const bool told = !toldInDevicePixels && givenWidth_ == f.logicalWidth &&
+                    givenHeight_ == f.logicalHeight;
   const bool scaled = givenWidth_ == w && givenHeight_ == h;
   return !told && !scaled;
 }
@@ -165,6 +170,8 @@ void OutputSurface::configure(std::uint32_t serial) {
   } else if (outputAsks_ < kOutputAsks) {
     ++outputAsks_;
     askForOutput_ = true;
+  } else if (on_.misplaced) {
+    on_.misplaced();
   }
   takeSize();
   // The next commit applies what was acked, and a frame callback still

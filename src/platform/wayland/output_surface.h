@@ -36,6 +36,11 @@ struct OutputSurfaceHandlers {
   // A configure was applied (after `reshaped`, where that ran too): its
   // states may have changed.
   std::function<void()> configured;
+  // The compositor still keeps the surface full screen at another output's
+  // size after it asked for its own output a few times: only a new surface
+  // is placed anew. Runs inside the configure; the surface must not be
+  // destroyed there.
+  std::function<void()> misplaced;
 };
 
 class OutputSurface {
