@@ -19,17 +19,24 @@ install -m 755 "$here/mutter_display_config.py" "$WL_WORK/bin/"
 # The session bus: a child of this test, its address written to a file.
 wl_spawn BUS "$WL_WORK/bus.address" dbus-daemon --session --nofork \
   --address="unix:path=$WL_WORK/run/bus" --print-address
-bus_up() {
+# ready_or_log PID LOG COMMAND...: the command succeeds within 30 s while the
+# process runs; else the end of its log is shown.
+ready_or_log() {
+  local pid=$1 from=$2
+  shift 2
   for _ in $(seq 300); do
-    BUS_ADDRESS=$(grep -m 1 '^unix:' "$WL_WORK/bus.address")
-    [ -n "$BUS_ADDRESS" ] && return 0
-    kill -0 "$BUS" 2>/dev/null || break
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  sed 's/^/  | /' "$WL_WORK/bus.address" | tail -n 10
+  sed 's/^/  | /' "$from" | tail -n 10
   return 1
 }
-check "a session bus runs" bus_up
+bus_known() {
+  BUS_ADDRESS=$(grep -m 1 '^unix:' "$WL_WORK/bus.address")
+  [ -n "$BUS_ADDRESS" ]
+}
+check "a session bus runs" ready_or_log "$BUS" "$WL_WORK/bus.address" bus_known
 [ "$FAILURES" -eq 0 ] || { finish; exit 1; }
 
 wl_spawn MUTTER "$WL_WORK/mutter.log" DBUS_SESSION_BUS_ADDRESS="$BUS_ADDRESS" \
@@ -40,17 +47,10 @@ wl_spawn MUTTER "$WL_WORK/mutter.log" DBUS_SESSION_BUS_ADDRESS="$BUS_ADDRESS" \
 display_config() {
   wl_as DBUS_SESSION_BUS_ADDRESS="$BUS_ADDRESS" /usr/bin/python3 "$WL_WORK/bin/mutter_display_config.py" "$@"
 }
-up() {
-  for _ in $(seq 300); do
-    [ -S "$WL_WORK/run/tovrik-test" ] && [ "$(display_config state 2>/dev/null | wc -l)" -eq 2 ] &&
-      return 0
-    kill -0 "$MUTTER" 2>/dev/null || break
-    sleep 0.1
-  done
-  sed 's/^/  | /' "$WL_WORK/mutter.log" | tail -n 10
-  return 1
+mutter_up() {
+  [ -S "$WL_WORK/run/tovrik-test" ] && [ "$(display_config state 2>/dev/null | wc -l)" -eq 2 ]
 }
-check "mutter runs headless with two virtual monitors" up
+check "mutter runs headless with two virtual monitors" ready_or_log "$MUTTER" "$WL_WORK/mutter.log" mutter_up
 [ "$FAILURES" -eq 0 ] || { finish; exit 1; }
 export WAYLAND_DISPLAY=tovrik-test
 log=$WL_WORK/saver.log
