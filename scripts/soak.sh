@@ -18,6 +18,7 @@
 # Needs Xvfb and xdotool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/e2e/process_tree.sh"
 program=${TOVRIK:-$root/build/tovrik}
 seconds=${SOAK_SECONDS:-$((${1:-10} * 60))}
 interval=10
@@ -33,11 +34,10 @@ pids=()
 # Ends each set and what it started (its server and program, the set's
 # children), by their ids.
 cleanup() {
-  local p
-  for p in "${pids[@]}"; do
-    pkill -TERM -P "$p" 2>/dev/null || true
-    kill "$p" 2>/dev/null || true
-  done
+  local p all=()
+  # shellcheck disable=SC2207
+  for p in "${pids[@]}"; do all+=("$p" $(descendants "$p")); done
+  [ "${#all[@]}" -eq 0 ] || kill "${all[@]}" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }

@@ -99,9 +99,11 @@ OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env) {
     case SaverPath::Wayland:
       return [env, fallback = pathWithoutCompositor(env)](
                  OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
-        if (fallback && !WaylandConnection::reachable())
-          return saverOutput(*fallback, env)(std::move(events));
-        return std::make_unique<WaylandDesktop>(std::move(events));
+        if (!fallback) return std::make_unique<WaylandDesktop>(std::move(events));
+        // Where X11 can take over, a compositor that takes no connection is no fault.
+        auto wl = WaylandConnection::connectIfReachable();
+        if (!wl) return saverOutput(*fallback, env)(std::move(events));
+        return std::make_unique<WaylandDesktop>(std::move(events), std::move(wl));
       };
     case SaverPath::Toolkit:
       break;

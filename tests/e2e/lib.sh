@@ -102,15 +102,7 @@ wait_gone() {
   return 1
 }
 
-# descendants PID: the ids of the process's children, their children and so
-# on, found through their parents' ids, never by name.
-descendants() {
-  local child
-  for child in $(pgrep -P "$1"); do
-    echo "$child"
-    descendants "$child"
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/process_tree.sh"
 
 # poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds;
 # fails after the limit.

@@ -94,13 +94,13 @@ WaylandConnection::WaylandConnection() {
   if (!display_) endProgramWithError(unreachable(socket, name, runtime, errno));
 }
 
-bool WaylandConnection::reachable() {
-  if (std::getenv("WAYLAND_SOCKET")) return true;
+WaylandConnection::WaylandConnection(wl_display* display) : display_(display) {}
+
+std::unique_ptr<WaylandConnection> WaylandConnection::connectIfReachable() {
   routeLibraryMessages();
   wl_display* display = wl_display_connect(nullptr);
-  if (!display) return false;
-  wl_display_disconnect(display);
-  return true;
+  if (!display) return nullptr;
+  return std::unique_ptr<WaylandConnection>(new WaylandConnection(display));
 }
 
 void WaylandConnection::start(WaylandGlobalHandlers handlers) {

@@ -35,9 +35,8 @@ class WaylandConnection {
   // Connects to the compositor named by WAYLAND_DISPLAY; ends the program with
   // one line and status 1 when there is none.
   WaylandConnection();
-  // Whether a compositor takes a connection now (tried and closed again); a
-  // socket handed over in WAYLAND_SOCKET is left for the connection to use.
-  static bool reachable();
+  // The same connection, or none when no compositor takes it.
+  static std::unique_ptr<WaylandConnection> connectIfReachable();
   ~WaylandConnection();
   WaylandConnection(const WaylandConnection&) = delete;
   WaylandConnection& operator=(const WaylandConnection&) = delete;
@@ -74,6 +73,7 @@ class WaylandConnection {
   void checkError();
 
  private:
+  explicit WaylandConnection(wl_display* display);
   // Ends the program after a call into the library failed with errno
   // callError: with the error the connection holds, else with that one.
   [[noreturn]] void fail(int callError);

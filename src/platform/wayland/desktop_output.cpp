@@ -5,7 +5,10 @@
 namespace tovrik {
 
 WaylandDesktop::WaylandDesktop(OutputEvents events)
-    : events_(std::move(events)), wl_(std::make_unique<WaylandConnection>()) {
+    : WaylandDesktop(std::move(events), std::make_unique<WaylandConnection>()) {}
+
+WaylandDesktop::WaylandDesktop(OutputEvents events, std::unique_ptr<WaylandConnection> wl)
+    : events_(std::move(events)), wl_(std::move(wl)) {
   wl_->start(WaylandGlobalHandlers{
       .seatAdded =
           [this](std::uint32_t name, wl_seat* seat) {

@@ -28,6 +28,8 @@ class WaylandDesktop final : public SurfaceOutput {
   // Connects to the compositor; ends the program with one line and status 1
   // when that fails.
   explicit WaylandDesktop(OutputEvents events);
+  // Over a connection made already.
+  WaylandDesktop(OutputEvents events, std::unique_ptr<WaylandConnection> wl);
   ~WaylandDesktop() override;
 
   ScreenSize open(const PixelImage& buffer) override;
