@@ -42,7 +42,7 @@ install(FILES ${generated}/changelog.gz DESTINATION share/doc/tovrik)
 
 # The installed programs resolve all their symbols at start-up, so that the
 # relocations can be made read-only.
-foreach(program tovrik tovrik-render)
+foreach(program tovrik tovrik-render tovrik-idle)
   target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
 endforeach()
 

@@ -13,7 +13,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libxcb-xiner
   librsvg2-bin gifsicle
   libxcb-randr0-dev libxcb-xfixes0-dev x11-xserver-utils
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway swayidle grim wtype mutter
-  dbus-daemon wayvnc jq python3-minimal python3-gi procps)
+  dbus-daemon wayvnc jq python3-minimal python3-gi procps
+  libxcb-screensaver0-dev plasma-wayland-protocols python3-dbus foot xdg-utils
+  mate-screensaver gsettings-desktop-schemas dconf-gsettings-backend libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,96 @@
+#include "idle/idle_options.h"
+
+#include <charconv>
+
+#ifndef TOVRIK_VERSION
+#define TOVRIK_VERSION "(unknown version)"
+#endif
+
+namespace tovrik {
+
+namespace {
+
+// A whole number within the bounds, written with digits only.
+bool readDelay(const std::string& text, int& seconds) {
+  if (text.empty() || text.size() > 9) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value < kMinDelaySeconds || value > kMaxDelaySeconds) return false;
+  seconds = value;
+  return true;
+}
+
+std::string badDelay(const std::string& text) {
+  return "--delay takes a whole number of seconds from " + std::to_string(kMinDelaySeconds) + " to " +
+         std::to_string(kMaxDelaySeconds) + ", not \"" + text + "\"";
+}
+
+}  // namespace
+
+std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::string>& args) {
+  IdleCommand command;
+  bool delayGiven = false;
+  bool actionGiven = false;
+  const auto setAction = [&](IdleCommand::Action action, const std::string& arg) -> std::string {
+    if (actionGiven) return "\"" + arg + "\" cannot be given with another of --enable, --disable, --help, --version";
+    actionGiven = true;
+    command.action = action;
+    return {};
+  };
+  for (std::size_t n = 0; n < args.size(); ++n) {
+    const std::string& arg = args[n];
+    std::string error;
+    if (arg == "--delay" || arg.rfind("--delay=", 0) == 0) {
+      std::string value;
+      if (arg == "--delay") {
+        if (n + 1 == args.size()) return std::string("--delay needs a number of seconds");
+        value = args[++n];
+      } else {
+        value = arg.substr(8);
+      }
+      if (!readDelay(value, command.delaySeconds)) return badDelay(value);
+      delayGiven = true;
+    } else if (arg == "--enable") {
+      error = setAction(IdleCommand::Action::Enable, arg);
+    } else if (arg == "--disable") {
+      error = setAction(IdleCommand::Action::Disable, arg);
+    } else if (arg == "--help" || arg == "-h") {
+      error = setAction(IdleCommand::Action::Help, arg);
+    } else if (arg == "--version") {
+      error = setAction(IdleCommand::Action::Version, arg);
+    } else {
+      return "unknown argument \"" + arg + "\" (see tovrik-idle --help)";
+    }
+    if (!error.empty()) return error;
+  }
+  if (delayGiven && command.action != IdleCommand::Action::Run && command.action != IdleCommand::Action::Enable)
+    return std::string("--delay goes only with starting or --enable");
+  return command;
+}
+
+std::string idleUsage() {
+  return "Usage: tovrik-idle [--delay SECONDS]\n"
+         "       tovrik-idle --enable [--delay SECONDS] | --disable\n"
+         "Starts the screen saver \"tovrik /s\" when the computer has been idle for the\n"
+         "delay, and again after each time the saver ended and the delay passed once\n"
+         "more. Not while a program keeps the screen on (a film playing) or while the\n"
+         "session is locked.\n"
+         "\n"
+         "  --delay SECONDS  idle time before the saver starts, from 1 to 32767;\n"
+         "                   300 when not given\n"
+         "  --enable         starts tovrik-idle at every later login (writes\n"
+         "                   $XDG_CONFIG_HOME/autostart/tovrik-idle.desktop)\n"
+         "  --disable        no longer starts it at login (removes that file)\n"
+         "  --help, -h       shows this text\n"
+         "  --version        shows the version\n"
+         "\n"
+         "SIGTERM, SIGINT and SIGHUP end it and the saver it started.\n"
+         "\n"
+         "See \"man tovrik-idle\" for more.\n";
+}
+
+std::string idleVersion() { return "tovrik-idle " TOVRIK_VERSION "\n"; }
+
+}  // namespace tovrik

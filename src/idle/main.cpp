@@ -1,0 +1,131 @@
+// tovrik-idle: starts the saver when the session has been idle for the delay.
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "idle/autostart_entry.h"
+#include "idle/gnome_blank_delay.h"
+#include "idle/idle_options.h"
+#include "idle/idle_policy.h"
+#include "idle/mutter_idle_source.h"
+#include "idle/saver_process.h"
+#include "idle/session_display.h"
+#include "idle/session_holds.h"
+#include "platform/program_end.h"
+#include "platform/qt/qt_time.h"
+#include "platform/qt/signals.h"
+
+namespace {
+
+bool debugging() {
+  const char* debug = std::getenv("TOVRIK_DEBUG");
+  return debug && std::string(debug) == "1";
+}
+
+void say(const std::string& line) { std::fprintf(stderr, "tovrik-idle: %s\n", line.c_str()); }
+
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// The display of the session: the Wayland compositor where one is named and
+// answers, else the X display.
+std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay() {
+  if (named("WAYLAND_DISPLAY"))
+    if (auto display = tovrik::openWaylandSessionDisplay()) return display;
+  if (named("DISPLAY")) return tovrik::openX11SessionDisplay();
+  return nullptr;
+}
+
+int run(const tovrik::IdleCommand& command, int argc, char** argv) {
+  using namespace tovrik;
+  ignoreBrokenPipes();
+  restoreEndingSignals();
+  QCoreApplication app(argc, argv);
+
+  const std::unique_ptr<SessionDisplay> display = openSessionDisplay();
+  if (!display) {
+    say("no display could be opened");
+    return 1;
+  }
+  if (const std::string taken = display->claim(); !taken.empty()) {
+    say(taken);
+    return 1;
+  }
+  // GNOME's idle monitor first: its watches keep to the session manager's
+  // inhibitors on X11 and Wayland alike.
+  std::unique_ptr<IdleSource> source = openMutterIdleSource();
+  if (!source) source = display->idleSource();
+  if (!source) {
+    say("the display tells no idle time: it offers neither an idle protocol nor an idle monitor");
+    return 1;
+  }
+  if (debugging()) say(std::string("idle time from ") + source->name());
+  const std::int32_t delayMs = command.delaySeconds * 1000;
+  if (const auto blank = gnomeBlankDelaySeconds(); blank && *blank > 0 && *blank < command.delaySeconds)
+    say("GNOME blanks the screen after " + std::to_string(*blank) + " idle seconds, before the saver's " +
+        std::to_string(command.delaySeconds) + ": the saver will not be seen (Settings, Power, Screen Blank)");
+
+  QtClock clock;
+  QtEventLoop events(clock);
+  IdlePolicy* policyPtr = nullptr;
+  SaverProcess saver(saverBesideThisProgram(), [&policyPtr](int status) {
+    if (status != 0) say("the saver ended with status " + std::to_string(status));
+    if (policyPtr) policyPtr->saverEnded();
+  });
+  SessionHolds holds([&policyPtr] {
+    if (policyPtr) policyPtr->released();
+  });
+  IdlePolicy policy(events, delayMs,
+                    IdlePolicyHooks{[&holds] {
+                                      std::string by = holds.heldOffBy();
+                                      if (!by.empty() && debugging()) say("held off by " + by);
+                                      return by;
+                                    },
+                                    [&saver] { return saver.start(); }});
+  policyPtr = &policy;
+  source->watch(delayMs, IdleHandlers{[&policy] { policy.idle(); }, [&policy] { policy.active(); }});
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tovrik;
+  const auto parsed = parseIdleCommand(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    say(*error);
+    return 2;
+  }
+  const IdleCommand command = std::get<IdleCommand>(parsed);
+  switch (command.action) {
+    case IdleCommand::Action::Help:
+      std::fputs(idleUsage().c_str(), stdout);
+      return 0;
+    case IdleCommand::Action::Version:
+      std::fputs(idleVersion().c_str(), stdout);
+      return 0;
+    case IdleCommand::Action::Enable:
+    case IdleCommand::Action::Disable: {
+      QCoreApplication app(argc, argv);
+      const std::string path = autostartEntryPath();
+      const EntryResult result =
+          command.action == IdleCommand::Action::Enable
+              ? writeAutostartEntry(path, QCoreApplication::applicationFilePath().toStdString(),
+                                    command.delaySeconds)
+              : removeAutostartEntry(path);
+      if (result.ok)
+        std::printf("tovrik-idle: %s\n", result.message.c_str());
+      else
+        say(result.message);
+      return result.ok ? 0 : 1;
+    }
+    case IdleCommand::Action::Run:
+      break;
+  }
+  return run(command, argc, argv);
+}

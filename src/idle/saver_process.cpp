@@ -1,0 +1,63 @@
+#include "idle/saver_process.h"
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <csignal>
+#include <cstdio>
+
+namespace tovrik {
+
+SaverProcess::SaverProcess(std::string program, std::function<void(int status)> ended)
+    : program_(std::move(program)), ended_(std::move(ended)) {}
+
+SaverProcess::~SaverProcess() {
+  // The saver ends with the launcher; waiting for it here would only delay the end.
+  if (process_) {
+    process_->disconnect();
+    if (process_->state() != QProcess::NotRunning) {
+      process_->terminate();
+      process_->waitForFinished(5000);
+    }
+  }
+}
+
+bool SaverProcess::start() {
+  if (running()) return true;
+  process_ = std::make_unique<QProcess>();
+  process_->setProgram(QString::fromStdString(program_));
+  process_->setArguments({"/s"});
+  // The saver's messages go where the launcher's go; it reads no input.
+  process_->setProcessChannelMode(QProcess::ForwardedChannels);
+  process_->setInputChannelMode(QProcess::ForwardedInputChannel);
+  const pid_t launcher = getpid();
+  process_->setChildProcessModifier([launcher] {
+    // SIGTERM when the launcher ends; a launcher already gone ends this at once.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != launcher) _exit(0);
+  });
+  QObject::connect(process_.get(), &QProcess::finished, [this](int code, QProcess::ExitStatus how) {
+    const int status = how == QProcess::NormalExit ? code : 128 + code;
+    ended_(status);
+  });
+  process_->start();
+  if (!process_->waitForStarted(10000)) {
+    std::fprintf(stderr, "tovrik-idle: the saver %s could not be started: %s\n", program_.c_str(),
+                 process_->errorString().toLocal8Bit().constData());
+    process_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool SaverProcess::running() const { return process_ && process_->state() != QProcess::NotRunning; }
+
+long long SaverProcess::processId() const { return running() ? process_->processId() : 0; }
+
+std::string saverBesideThisProgram() {
+  return (QCoreApplication::applicationDirPath() + "/tovrik").toStdString();
+}
+
+}  // namespace tovrik

@@ -1,0 +1,30 @@
+#pragma once
+// The display tovrik-idle runs for. Its connection stays open for the whole
+// run, so that the program ends (status 1, one line) when the display or the
+// compositor goes; the saver it started ends with it.
+
+#include <memory>
+#include <string>
+
+#include "idle/idle_source.h"
+
+namespace tovrik {
+
+class SessionDisplay {
+ public:
+  virtual ~SessionDisplay() = default;
+  // Takes the display for this program. Empty when taken, else the reason it
+  // cannot run here (another tovrik-idle already runs for this display, or a
+  // screen-saver daemon that starts savers itself runs on it).
+  virtual std::string claim() = 0;
+  // The display's own idle source, or null when it offers none.
+  virtual std::unique_ptr<IdleSource> idleSource() = 0;
+};
+
+// The Wayland compositor named by WAYLAND_DISPLAY, or null when none is
+// reachable.
+std::unique_ptr<SessionDisplay> openWaylandSessionDisplay();
+// The X display named by DISPLAY, or null when none can be opened.
+std::unique_ptr<SessionDisplay> openX11SessionDisplay();
+
+}  // namespace tovrik
