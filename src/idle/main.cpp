@@ -59,6 +59,7 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
   // GNOME's idle monitor first: its watches keep to the session manager's
   // inhibitors on X11 and Wayland alike.
   std::unique_ptr<IdleSource> source = openMutterIdleSource();
+  const bool gnome = source != nullptr;
   if (!source) source = display->idleSource();
   if (!source) {
     say("the display tells no idle time: it offers neither an idle protocol nor an idle monitor");
@@ -66,7 +67,7 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
   }
   if (debugging()) say(std::string("idle time from ") + source->name());
   const std::int32_t delayMs = command.delaySeconds * 1000;
-  if (const auto blank = gnomeBlankDelaySeconds(); blank && *blank > 0 && *blank < command.delaySeconds)
+  if (const auto blank = gnome ? gnomeBlankDelaySeconds() : std::nullopt; blank && *blank > 0 && *blank < command.delaySeconds)
     say("GNOME blanks the screen after " + std::to_string(*blank) + " idle seconds, before the saver's " +
         std::to_string(command.delaySeconds) + ": the saver will not be seen (Settings, Power, Screen Blank)");
 
