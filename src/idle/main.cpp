@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "idle/autostart_entry.h"
+#include "idle/ending_signals.h"
 #include "idle/gnome_blank_delay.h"
 #include "idle/idle_options.h"
 #include "idle/idle_policy.h"
@@ -16,7 +17,6 @@
 #include "idle/session_holds.h"
 #include "platform/program_end.h"
 #include "platform/qt/qt_time.h"
-#include "platform/qt/signals.h"
 
 namespace {
 
@@ -44,8 +44,9 @@ std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay() {
 int run(const tovrik::IdleCommand& command, int argc, char** argv) {
   using namespace tovrik;
   ignoreBrokenPipes();
-  restoreEndingSignals();
+  EndingSignals endingSignals([] { QCoreApplication::quit(); });
   QCoreApplication app(argc, argv);
+  endingSignals.watch();
 
   const std::unique_ptr<SessionDisplay> display = openSessionDisplay();
   if (!display) {
