@@ -1,8 +1,5 @@
 #include "platform/wayland/buffer_pool.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -15,27 +12,21 @@ ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height) : width_(width), height
   bytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(Pixel);
   missed_.setBounds({0, 0, width, height});
   missed_.addAll();
-  if (bytes_ == 0) return;
-  const int fd = memfd_create("tovrik-buffer", MFD_CLOEXEC);
-  if (fd < 0) return;
-  if (ftruncate(fd, static_cast<off_t>(bytes_)) == 0) {
-    void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (p != MAP_FAILED) {
-      pixels_ = static_cast<Pixel*>(p);
-      wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes_));
-      buffer_ =
-          wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
-      wl_shm_pool_destroy(pool);
-      static const wl_buffer_listener listener{released};
-      wl_buffer_add_listener(buffer_, &listener, this);
-    }
-  }
-  close(fd);
+  memory_ = SharedMemory::create("tovrik-buffer", bytes_);
+  if (!memory_) return;
+  pixels_ = static_cast<Pixel*>(memory_->data());
+  wl_shm_pool* pool = wl_shm_create_pool(shm, memory_->fd(), static_cast<std::int32_t>(bytes_));
+  buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);
+  // The compositor has a descriptor of its own once the pool is made.
+  memory_->closeFd();
+  static const wl_buffer_listener listener{released};
+  wl_buffer_add_listener(buffer_, &listener, this);
 }
 
 ShmBuffer::~ShmBuffer() {
+  // The memory is unmapped after the buffer is gone.
   if (buffer_) wl_buffer_destroy(buffer_);
-  if (pixels_) munmap(pixels_, bytes_);
 }
 
 void ShmBuffer::released(void* data, wl_buffer*) {

@@ -3,7 +3,7 @@
 // only while the compositor does not hold it (after its release), and each
 // buffer remembers the rectangles it has missed since it was last brought up
 // to date, so that only those are copied into it. The memory is anonymous
-// (memfd), so nothing of it outlives the process.
+// (see shared_memory.h), so nothing of it outlives the process.
 
 #include <wayland-client.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pixels/pixel_image.h"
+#include "platform/shared_memory.h"
 #include "platform/wayland/damage_list.h"
 
 namespace tovrik {
@@ -38,6 +39,7 @@ class ShmBuffer {
   static void released(void* data, wl_buffer*);
 
   int width_, height_;
+  std::unique_ptr<SharedMemory> memory_;
   Pixel* pixels_ = nullptr;
   std::size_t bytes_ = 0;
   wl_buffer* buffer_ = nullptr;
