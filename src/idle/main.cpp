@@ -16,7 +16,8 @@
 #include "idle/session_display.h"
 #include "idle/session_holds.h"
 #include "platform/program_end.h"
-#include "platform/qt/qt_time.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_event_loop.h"
 
 namespace {
 

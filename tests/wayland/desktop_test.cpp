@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/virtual_time.h"
 #include "platform/wayland/desktop.h"
 #include "wayland/test_compositor.h"
 
@@ -16,7 +17,9 @@ TEST(WaylandDesktop, KeysStillEndTheSaverAfterAnOutputGoes) {
   // program it starts.
   setenv("WAYLAND_SOCKET", std::to_string(compositor.connectClient()).c_str(), 1);
   int keys = 0;
-  WaylandDesktop desktop(OutputEvents{.clickOrKey = [&] { ++keys; }, .screenResized = nullptr});
+  VirtualTime time;
+  WaylandDesktop desktop(OutputEvents{.clickOrKey = [&] { ++keys; }, .screenResized = nullptr},
+                         time);
   PixelImage image;
   const ScreenSize size = desktop.open(image);
   ASSERT_EQ(size, (ScreenSize{960, 480}));  // both outputs are covered
