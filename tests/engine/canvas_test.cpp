@@ -55,13 +55,13 @@ TEST(CanvasCircle, OutlinesAndSolidDiscsFollowTheDistanceRule) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {0, false, {".....", ".....", "..c..", ".....", "....."}},
-      {0, true, {".....", ".....", "..c..", ".....", "....."}},
-      {1, false, {".....", ".ccc.", ".c.c.", ".ccc.", "....."}},
-      {1, true, {".....", ".ccc.", ".c9c.", ".ccc.", "....."}},
-      {2, false, {".ccc.", "c...c", "c...c", "c...c", ".ccc."}},
-      {2, true, {".ccc.", "c999c", "c999c", "c999c", ".ccc."}},
-      {-1, true, {".....", ".....", ".....", ".....", "....."}},
+      {.r = 0, .solid = false, .expected = {".....", ".....", "..c..", ".....", "....."}},
+      {.r = 0, .solid = true, .expected = {".....", ".....", "..c..", ".....", "....."}},
+      {.r = 1, .solid = false, .expected = {".....", ".ccc.", ".c.c.", ".ccc.", "....."}},
+      {.r = 1, .solid = true, .expected = {".....", ".ccc.", ".c9c.", ".ccc.", "....."}},
+      {.r = 2, .solid = false, .expected = {".ccc.", "c...c", "c...c", "c...c", ".ccc."}},
+      {.r = 2, .solid = true, .expected = {".ccc.", "c999c", "c999c", "c999c", ".ccc."}},
+      {.r = -1, .solid = true, .expected = {".....", ".....", ".....", ".....", "....."}},
   };
   for (const Case& c : cases) {
     PixelImage image(5, 5);
@@ -108,15 +108,23 @@ TEST(CanvasLine, PathsRoundingAndPen) {
     int pen;
     std::vector<std::string> expected;
   };
+  // clang-format off
   const Case cases[] = {
-      {"horizontal", 1, 1, 3, 0, 1, {".....", ".cccc", ".....", "....."}},
-      {"reversed diagonal", 3, 3, -3, -3, 1, {"c....", ".c...", "..c..", "...c."}},
-      {"shallow", 0, 0, 4, 2, 1, {"c....", ".cc..", "...cc", "....."}},
-      {"single point", 2, 2, 0, 0, 1, {".....", ".....", "..c..", "....."}},
+      {.name = "horizontal", .x = 1, .y = 1, .dx = 3, .dy = 0, .pen = 1,
+       .expected = {".....", ".cccc", ".....", "....."}},
+      {.name = "reversed diagonal", .x = 3, .y = 3, .dx = -3, .dy = -3, .pen = 1,
+       .expected = {"c....", ".c...", "..c..", "...c."}},
+      {.name = "shallow", .x = 0, .y = 0, .dx = 4, .dy = 2, .pen = 1,
+       .expected = {"c....", ".cc..", "...cc", "....."}},
+      {.name = "single point", .x = 2, .y = 2, .dx = 0, .dy = 0, .pen = 1,
+       .expected = {".....", ".....", "..c..", "....."}},
       // 0.5 and 2.5 go to the even pixels 0 and 2; 1.5 goes to 2.
-      {"ties to even", 0.5, 1.5, 2.0, 0, 1, {".....", ".....", "ccc..", "....."}},
-      {"pen of 3", 2, 1, 1, 0, 3, {".cccc", ".cccc", ".cccc", "....."}},
+      {.name = "ties to even", .x = 0.5, .y = 1.5, .dx = 2.0, .dy = 0, .pen = 1,
+       .expected = {".....", ".....", "ccc..", "....."}},
+      {.name = "pen of 3", .x = 2, .y = 1, .dx = 1, .dy = 0, .pen = 3,
+       .expected = {".cccc", ".cccc", ".cccc", "....."}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     PixelImage image(5, 4);
     Canvas canvas(image);
@@ -154,12 +162,18 @@ TEST(CanvasFloodFill, FillsTheFourConnectedRegionUpToTheBoundaryColour) {
     std::vector<std::string> expected;
     Rect changed;
   };
+  // clang-format off
   const Case cases[] = {
-      {0, 4, {"c.....", "ac..9.", "aac...", "aaac..", "aaaac."}, {0, 1, 4, 4}},
-      {5, 0, {"caaaaa", ".caaaa", "..caaa", "...caa", "....ca"}, {1, 0, 5, 5}},
-      {2, 2, {"c.....", ".c..9.", "..c...", "...c..", "....c."}, {}},  // on the boundary
-      {9, 9, {"c.....", ".c..9.", "..c...", "...c..", "....c."}, {}},  // outside
+      {.x = 0, .y = 4, .expected = {"c.....", "ac..9.", "aac...", "aaac..", "aaaac."},
+       .changed = {0, 1, 4, 4}},
+      {.x = 5, .y = 0, .expected = {"caaaaa", ".caaaa", "..caaa", "...caa", "....ca"},
+       .changed = {1, 0, 5, 5}},
+      {.x = 2, .y = 2, .expected = {"c.....", ".c..9.", "..c...", "...c..", "....c."},
+       .changed = {}},  // on the boundary
+      {.x = 9, .y = 9, .expected = {"c.....", ".c..9.", "..c...", "...c..", "....c."},
+       .changed = {}},  // outside
   };
+  // clang-format on
   for (const Case& c : cases) {
     PixelImage image = FromPicture(start);
     Canvas canvas(image);
@@ -186,32 +200,22 @@ TEST(CanvasBox, OutlineInThePenWidthClippedToTheImage) {
     std::vector<std::string> expected;
     Rect changed;
   };
+  // clang-format off
   const Case cases[] = {
-      {1,
-       1,
-       5,
-       5,
-       1,
-       {"........", ".ccccc..", ".c...c..", ".c...c..", ".c...c..", ".ccccc..", "........",
-        "........"},
-       {1, 1, 5, 5}},
-      {1,
-       1,
-       5,
-       5,
-       3,
-       {"ccccccc.", "ccccccc.", "ccccccc.", "ccc.ccc.", "ccccccc.", "ccccccc.", "ccccccc.",
-        "........"},
-       {0, 0, 7, 7}},
-      {0,
-       0,
-       7,
-       7,
-       3,
-       {"cccccccc", "cccccccc", "cc....cc", "cc....cc", "cc....cc", "cc....cc", "cccccccc",
-        "cccccccc"},
-       {0, 0, 8, 8}},
+      {.x0 = 1, .y0 = 1, .x1 = 5, .y1 = 5, .pen = 1,
+       .expected = {"........", ".ccccc..", ".c...c..", ".c...c..", ".c...c..", ".ccccc..",
+                    "........", "........"},
+       .changed = {1, 1, 5, 5}},
+      {.x0 = 1, .y0 = 1, .x1 = 5, .y1 = 5, .pen = 3,
+       .expected = {"ccccccc.", "ccccccc.", "ccccccc.", "ccc.ccc.", "ccccccc.", "ccccccc.",
+                    "ccccccc.", "........"},
+       .changed = {0, 0, 7, 7}},
+      {.x0 = 0, .y0 = 0, .x1 = 7, .y1 = 7, .pen = 3,
+       .expected = {"cccccccc", "cccccccc", "cc....cc", "cc....cc", "cc....cc", "cc....cc",
+                    "cccccccc", "cccccccc"},
+       .changed = {0, 0, 8, 8}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     PixelImage image(8, 8);
     Canvas canvas(image);
@@ -308,14 +312,14 @@ TEST(SurfaceChanges, EachDrawingWaitsOnceForThePresentedBufferBeforeChangingIt) 
     std::function<void(Surface&)> draw;
   };
   const Case cases[] = {
-      {"clear", [](Surface& s) { s.clear(kPalette[3]); }},
-      {"line", [](Surface& s) { s.line(1, 1, 5, 3, kPalette[4]); }},
-      {"box", [](Surface& s) { s.box(2, 2, 6, 6, kPalette[5]); }},
-      {"xorCopy", [&](Surface& s) { s.xorCopy(sprite, 3, 3); }},
-      {"xorSpans", [&](Surface& s) { s.xorSpans(sprite, spans, 1, 4); }},
-      {"xorSpansPair",
-       [&](Surface& s) { s.xorSpansPair(sprite, spans, 3, 3, sprite, spans, 4, 4); }},
-      {"xorDifference", [&](Surface& s) { s.xorDifference(difference, 2, 2); }},
+      {.name = "clear", .draw = [](Surface& s) { s.clear(kPalette[3]); }},
+      {.name = "line", .draw = [](Surface& s) { s.line(1, 1, 5, 3, kPalette[4]); }},
+      {.name = "box", .draw = [](Surface& s) { s.box(2, 2, 6, 6, kPalette[5]); }},
+      {.name = "xorCopy", .draw = [&](Surface& s) { s.xorCopy(sprite, 3, 3); }},
+      {.name = "xorSpans", .draw = [&](Surface& s) { s.xorSpans(sprite, spans, 1, 4); }},
+      {.name = "xorSpansPair",
+       .draw = [&](Surface& s) { s.xorSpansPair(sprite, spans, 3, 3, sprite, spans, 4, 4); }},
+      {.name = "xorDifference", .draw = [&](Surface& s) { s.xorDifference(difference, 2, 2); }},
   };
   for (const Case& k : cases) {
     ReadAfterPresentSurface surface;

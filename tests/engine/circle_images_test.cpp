@@ -42,8 +42,11 @@ int Dist2(int x, int y, int s) {
 }
 
 TEST(CircleImages, EveryImageIsTwiceTheRadiusPlusOneSquare) {
-  for (const Look look : {Look{1, 1, -1, 0}, Look{2, 1, 0, 0}, Look{10, 3, -1, -1},
-                          Look{50, 7, 0, -1}, Look{50, 50, 0, 0}}) {
+  for (const Look look : {Look{.size = 1, .fw = 1, .fill = -1, .rotate = 0},
+                          Look{.size = 2, .fw = 1, .fill = 0, .rotate = 0},
+                          Look{.size = 10, .fw = 3, .fill = -1, .rotate = -1},
+                          Look{.size = 50, .fw = 7, .fill = 0, .rotate = -1},
+                          Look{.size = 50, .fw = 50, .fill = 0, .rotate = 0}}) {
     const auto images = ImagesFor(look);
     for (int k = 0; k <= 14; ++k) {
       EXPECT_EQ(images[k].width(), 2 * look.size + 1) << Describe(look) << " image " << k;
@@ -53,7 +56,8 @@ TEST(CircleImages, EveryImageIsTwiceTheRadiusPlusOneSquare) {
 }
 
 TEST(CircleImages, SizeOneIsAFullThreeByThreeSquareInTheImagesColour) {
-  for (const Look look : {Look{1, 1, -1, 0}, Look{1, 1, 0, 0}}) {
+  for (const Look look : {Look{.size = 1, .fw = 1, .fill = -1, .rotate = 0},
+                          Look{.size = 1, .fw = 1, .fill = 0, .rotate = 0}}) {
     const auto images = ImagesFor(look);
     for (int k = 0; k <= 14; ++k)
       for (int y = 0; y < 3; ++y)

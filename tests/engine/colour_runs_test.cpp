@@ -174,7 +174,8 @@ TEST(SchemeRuns, ContactsOfOneBounceShareAColour) {
   struct Case {
     int scheme, ob, lk;
   };
-  for (Case c : {Case{16, 2, 1}, Case{16, 3, 2}, Case{17, 2, 2}, Case{17, 3, 1}}) {
+  for (Case c : {Case{.scheme = 16, .ob = 2, .lk = 1}, Case{.scheme = 16, .ob = 3, .lk = 2},
+                 Case{.scheme = 17, .ob = 2, .lk = 2}, Case{.scheme = 17, .ob = 3, .lk = 1}}) {
     SCOPED_TRACE("scheme " + std::to_string(c.scheme) + " ob " + std::to_string(c.ob));
     Rig rig(240, 180);
     Form1& f = rig.form;
@@ -264,8 +265,10 @@ TEST(SchemeRuns, PerFrameRuleShowsTheSourcesBeforeTheTicks) {
   struct Case {
     int scheme, ob, lk;
   };
-  for (Case c : {Case{2, 0, 1}, Case{4, 0, 1}, Case{5, 1, 2}, Case{5, 2, 2}, Case{15, 1, 2},
-                 Case{22, 2, 2}, Case{25, 3, 2}}) {
+  for (Case c : {Case{.scheme = 2, .ob = 0, .lk = 1}, Case{.scheme = 4, .ob = 0, .lk = 1},
+                 Case{.scheme = 5, .ob = 1, .lk = 2}, Case{.scheme = 5, .ob = 2, .lk = 2},
+                 Case{.scheme = 15, .ob = 1, .lk = 2}, Case{.scheme = 22, .ob = 2, .lk = 2},
+                 Case{.scheme = 25, .ob = 3, .lk = 2}}) {
     SCOPED_TRACE("scheme " + std::to_string(c.scheme));
     Rig rig(240, 180);
     Form1& f = rig.form;

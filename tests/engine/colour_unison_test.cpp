@@ -42,19 +42,19 @@ struct UnisonCase {
 };
 
 const UnisonCase kUnison[] = {
-    {16, 1, 3, 2, 4},
-    {17, 1, 2, 0, 0},
-    {18, 1, 2, 0, 0},
-    {19, 1, 2, 0, 0},
-    {20, 3, 4, 0, 0},
-    {21, 3, 4, 0, 0},
-    {24, 1, 2, 0, 0},
+    {.scheme = 16, .a0 = 1, .a1 = 3, .b0 = 2, .b1 = 4},
+    {.scheme = 17, .a0 = 1, .a1 = 2, .b0 = 0, .b1 = 0},
+    {.scheme = 18, .a0 = 1, .a1 = 2, .b0 = 0, .b1 = 0},
+    {.scheme = 19, .a0 = 1, .a1 = 2, .b0 = 0, .b1 = 0},
+    {.scheme = 20, .a0 = 3, .a1 = 4, .b0 = 0, .b1 = 0},
+    {.scheme = 21, .a0 = 3, .a1 = 4, .b0 = 0, .b1 = 0},
+    {.scheme = 24, .a0 = 1, .a1 = 2, .b0 = 0, .b1 = 0},
     // Schemes without a unison reaction.
-    {0, 0, 0, 0, 0},
-    {5, 0, 0, 0, 0},
-    {15, 0, 0, 0, 0},
-    {22, 0, 0, 0, 0},
-    {25, 0, 0, 0, 0},
+    {.scheme = 0, .a0 = 0, .a1 = 0, .b0 = 0, .b1 = 0},
+    {.scheme = 5, .a0 = 0, .a1 = 0, .b0 = 0, .b1 = 0},
+    {.scheme = 15, .a0 = 0, .a1 = 0, .b0 = 0, .b1 = 0},
+    {.scheme = 22, .a0 = 0, .a1 = 0, .b0 = 0, .b1 = 0},
+    {.scheme = 25, .a0 = 0, .a1 = 0, .b0 = 0, .b1 = 0},
 };
 
 TEST(Unison, RedrawsTheNamedGroupColoursForTheFlagsThatAreSet) {
@@ -103,12 +103,24 @@ TEST(Unison, CheckClearsTheFlagOfTheFigureThatLeftUnison) {
     const char* flags;  // flagA(0) flagA(1) flagB(0) flagB(1) afterwards: 1 set, 0 cleared
   };
   const Case cases[] = {
-      {16, 2, true, "0111"},  {16, 3, false, "1101"}, {16, 5, true, "1011"},
-      {16, 6, false, "1110"}, {16, 1, true, "0111"},  {16, 4, true, "1011"},
-      {17, 2, true, "0111"},  {17, 3, false, "0111"}, {17, 6, false, "1011"},
-      {18, 5, true, "1011"},  {21, 2, false, "0111"}, {23, 6, true, "1011"},
-      {24, 3, false, "0111"}, {24, 1, true, "0111"},  {0, 2, true, "1111"},
-      {5, 2, true, "1111"},   {22, 5, false, "1111"}, {25, 2, true, "1111"},
+      {.scheme = 16, .circle = 2, .differsX = true, .flags = "0111"},
+      {.scheme = 16, .circle = 3, .differsX = false, .flags = "1101"},
+      {.scheme = 16, .circle = 5, .differsX = true, .flags = "1011"},
+      {.scheme = 16, .circle = 6, .differsX = false, .flags = "1110"},
+      {.scheme = 16, .circle = 1, .differsX = true, .flags = "0111"},
+      {.scheme = 16, .circle = 4, .differsX = true, .flags = "1011"},
+      {.scheme = 17, .circle = 2, .differsX = true, .flags = "0111"},
+      {.scheme = 17, .circle = 3, .differsX = false, .flags = "0111"},
+      {.scheme = 17, .circle = 6, .differsX = false, .flags = "1011"},
+      {.scheme = 18, .circle = 5, .differsX = true, .flags = "1011"},
+      {.scheme = 21, .circle = 2, .differsX = false, .flags = "0111"},
+      {.scheme = 23, .circle = 6, .differsX = true, .flags = "1011"},
+      {.scheme = 24, .circle = 3, .differsX = false, .flags = "0111"},
+      {.scheme = 24, .circle = 1, .differsX = true, .flags = "0111"},
+      {.scheme = 0, .circle = 2, .differsX = true, .flags = "1111"},
+      {.scheme = 5, .circle = 2, .differsX = true, .flags = "1111"},
+      {.scheme = 22, .circle = 5, .differsX = false, .flags = "1111"},
+      {.scheme = 25, .circle = 2, .differsX = true, .flags = "1111"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scheme " + std::to_string(c.scheme) + " circle " + std::to_string(c.circle));
@@ -257,7 +269,9 @@ TEST(Scheme16, ACornerGivesSideAndBottomContactsTwoColours) {
     int first;         // first circle of the square that runs into the corner
     int side, bottom;  // its group colours: c1, c2 for the first square, c3, c4 for the second
   };
-  for (Case c : {Case{1, 1, 1, 2}, Case{2, 1, 1, 2}, Case{2, 9, 3, 4}}) {
+  for (Case c : {Case{.lk = 1, .first = 1, .side = 1, .bottom = 2},
+                 Case{.lk = 2, .first = 1, .side = 1, .bottom = 2},
+                 Case{.lk = 2, .first = 9, .side = 3, .bottom = 4}}) {
     SCOPED_TRACE("square from " + std::to_string(c.first) + " of " + std::to_string(c.lk));
     Rig rig(640, 480, CyclingDraws());
     Form1& f = rig.form;
@@ -297,8 +311,10 @@ TEST(UnisonSchemes, OneBounceOneSharedColour) {
     int scheme;
     const char* touching;  // which circles' contact colours are redrawn in unison
   };
-  for (Case c : {Case{17, "all"}, Case{18, "sides"}, Case{19, "sides"}, Case{20, "corners"},
-                 Case{21, "corners"}, Case{24, "odd"}}) {
+  for (Case c :
+       {Case{.scheme = 17, .touching = "all"}, Case{.scheme = 18, .touching = "sides"},
+        Case{.scheme = 19, .touching = "sides"}, Case{.scheme = 20, .touching = "corners"},
+        Case{.scheme = 21, .touching = "corners"}, Case{.scheme = 24, .touching = "odd"}}) {
     SCOPED_TRACE(c.scheme);
     Rig rig(640, 480, CyclingDraws());
     Form1& f = rig.form;

@@ -112,10 +112,14 @@ TEST_P(DrawingReference, EveryFrameEqualsTheOldPass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arrangements, DrawingReference,
-    ::testing::Values(Arrangement{"free", 0, false}, Arrangement{"free_rotating", 0, true},
-                      Arrangement{"line", 1, false}, Arrangement{"line_rotating", 1, true},
-                      Arrangement{"square", 2, false}, Arrangement{"square_rotating", 2, true},
-                      Arrangement{"ring", 3, false}, Arrangement{"ring_rotating", 3, true}),
+    ::testing::Values(Arrangement{.name = "free", .ob = 0, .rotate = false},
+                      Arrangement{.name = "free_rotating", .ob = 0, .rotate = true},
+                      Arrangement{.name = "line", .ob = 1, .rotate = false},
+                      Arrangement{.name = "line_rotating", .ob = 1, .rotate = true},
+                      Arrangement{.name = "square", .ob = 2, .rotate = false},
+                      Arrangement{.name = "square_rotating", .ob = 2, .rotate = true},
+                      Arrangement{.name = "ring", .ob = 3, .rotate = false},
+                      Arrangement{.name = "ring_rotating", .ob = 3, .rotate = true}),
     [](const ::testing::TestParamInfo<Arrangement>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -149,12 +149,18 @@ TEST_F(LineLayout, OrientationAndDirectionPutTheHeadNearTheEdgesItHeadsFor) {
     Point head;
     const char* lies;
   };
+  // clang-format off
   const Case cases[] = {
-      {0.0f, 0.2f, 1, -1, +1, {A, D}, "head lower left, line up to the right"},
-      {0.49f, 0.7f, 1, +1, -1, {B, C}, "head upper right, line down to the left"},
-      {0.5f, 0.2f, 2, -1, -1, {A, C}, "head upper left, line down to the right"},
-      {kJustBelowOne, 0.5f, 2, +1, +1, {B, D}, "head lower right, line up to the left"},
+      {.r0 = 0.0f, .r5 = 0.2f, .cx = 1, .sx = -1, .sy = +1, .head = {A, D},
+       .lies = "head lower left, line up to the right"},
+      {.r0 = 0.49f, .r5 = 0.7f, .cx = 1, .sx = +1, .sy = -1, .head = {B, C},
+       .lies = "head upper right, line down to the left"},
+      {.r0 = 0.5f, .r5 = 0.2f, .cx = 2, .sx = -1, .sy = -1, .head = {A, C},
+       .lies = "head upper left, line down to the right"},
+      {.r0 = kJustBelowOne, .r5 = 0.5f, .cx = 2, .sx = +1, .sy = +1, .head = {B, D},
+       .lies = "head lower right, line up to the left"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     LayOut(1, 1, {c.r0, 0.0f, kJustBelowOne, 0.0f, kJustBelowOne, c.r5});
     EXPECT_EQ(f.m.cx, c.cx) << c.lies;
@@ -178,7 +184,11 @@ TEST_F(LineLayout, StepAlongEachAxisIsTwiceTheRadiusOverRootTwoPlusGapPlusOne) {
     int size, lws, step;
   };
   // 10*sqrt2+1 = 15.14; 3*sqrt2+1 = 5.24; 1*sqrt2+1 = 2.41; 50*sqrt2+51 = 121.7.
-  const Case cases[] = {{10, 0, 15}, {10, 5, 20}, {3, 0, 5}, {1, 0, 2}, {50, 50, 122}};
+  const Case cases[] = {{.size = 10, .lws = 0, .step = 15},
+                        {.size = 10, .lws = 5, .step = 20},
+                        {.size = 3, .lws = 0, .step = 5},
+                        {.size = 1, .lws = 0, .step = 2},
+                        {.size = 50, .lws = 50, .step = 122}};
   for (const Case& c : cases) {
     f.size = static_cast<std::uint8_t>(c.size);
     f.lws = static_cast<std::int16_t>(c.lws);
@@ -302,7 +312,7 @@ TEST_F(SquareLayout, LeastDrawsPutTheCentreHalfTheRoundedDiagonalFromTheEdges) {
   };
   // lh 3: D = round(89.10) = 89, centre round(48.5) = 48, reach 34.5.
   // lh 4: D = round(118.79) = 119, centre round(63.5) = 64, reach 49.5.
-  const Case cases[] = {{3, {24, 72}}, {4, {29, 99}}};
+  const Case cases[] = {{.lh = 3, .corner = {24, 72}}, {.lh = 4, .corner = {29, 99}}};
   for (const Case& c : cases) {
     f.lh = static_cast<std::int16_t>(c.lh);
     LayOut(2, 1, {0.0f, 0.0f, 0.0f, 0.0f});
@@ -346,7 +356,11 @@ TEST_F(SquareLayout, UnturnedSidesShareOneColumnOrRowExactly) {
     int lh, size, lws;
   };
   // The largest: 26 per side of radius 50 with gap 50 is 3775 pixels a side.
-  const Case cases[] = {{2, 1, 0}, {3, 10, 0}, {10, 7, 3}, {26, 50, 50}, {26, 1, 0}};
+  const Case cases[] = {{.lh = 2, .size = 1, .lws = 0},
+                        {.lh = 3, .size = 10, .lws = 0},
+                        {.lh = 10, .size = 7, .lws = 3},
+                        {.lh = 26, .size = 50, .lws = 50},
+                        {.lh = 26, .size = 1, .lws = 0}};
   for (const Case& c : cases) {
     f.lh = static_cast<std::int16_t>(c.lh);
     f.size = static_cast<std::uint8_t>(c.size);
@@ -433,10 +447,10 @@ TEST_F(SquareLayout, FourDrawsPerSquareGiveCentreAndSigns) {
     float r3, r4;
     int vx, vy;
   };
-  const Case cases[] = {{0.0f, 0.0f, -2, -5},
-                        {0.49f, 0.5f, -2, 5},
-                        {0.5f, 0.2f, 2, -5},
-                        {kJustBelowOne, kJustBelowOne, 2, 5}};
+  const Case cases[] = {{.r3 = 0.0f, .r4 = 0.0f, .vx = -2, .vy = -5},
+                        {.r3 = 0.49f, .r4 = 0.5f, .vx = -2, .vy = 5},
+                        {.r3 = 0.5f, .r4 = 0.2f, .vx = 2, .vy = -5},
+                        {.r3 = kJustBelowOne, .r4 = kJustBelowOne, .vx = 2, .vy = 5}};
   for (const Case& c : cases) {
     auto draws = CentreAt(400, 300, 89, c.r3, c.r4);
     const auto second = CentreAt(200, 600, 89, Opposite(c.r3), Opposite(c.r4));
@@ -513,19 +527,15 @@ TEST_F(RingLayout, WorkedRingsAroundFiveHundred) {
     int lw, r;
     std::vector<Point> circles;
   };
+  // clang-format off
   const Case cases[] = {
-      {6, 100, {{600, 500}, {550, 413}, {450, 413}, {400, 500}, {450, 587}, {550, 587}}},
-      {8,
-       101,
-       {{601, 500},
-        {571, 429},
-        {500, 399},
-        {429, 429},
-        {399, 500},
-        {429, 571},
-        {500, 601},
-        {571, 571}}},
+      {.lw = 6, .r = 100,
+       .circles = {{600, 500}, {550, 413}, {450, 413}, {400, 500}, {450, 587}, {550, 587}}},
+      {.lw = 8, .r = 101,
+       .circles = {{601, 500}, {571, 429}, {500, 399}, {429, 429}, {399, 500}, {429, 571},
+                   {500, 601}, {571, 571}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     f.lw2 = static_cast<std::int16_t>(c.lw);
     f.r = static_cast<std::int16_t>(c.r);
@@ -557,10 +567,10 @@ TEST_F(RingLayout, FourDrawsPerRingGiveCentreAndSigns) {
     float u3, u4;
     int vx, vy;
   };
-  const Case cases[] = {{0.0f, 0.0f, -4, -1},
-                        {0.49f, 0.5f, -4, 1},
-                        {0.5f, 0.2f, 4, -1},
-                        {kJustBelowOne, kJustBelowOne, 4, 1}};
+  const Case cases[] = {{.u3 = 0.0f, .u4 = 0.0f, .vx = -4, .vy = -1},
+                        {.u3 = 0.49f, .u4 = 0.5f, .vx = -4, .vy = 1},
+                        {.u3 = 0.5f, .u4 = 0.2f, .vx = 4, .vy = -1},
+                        {.u3 = kJustBelowOne, .u4 = kJustBelowOne, .vx = 4, .vy = 1}};
   for (const Case& c : cases) {
     auto draws = CentreAt(300, 200, c.u3, c.u4);
     const auto second = CentreAt(700, 500, Opposite(c.u3), Opposite(c.u4));

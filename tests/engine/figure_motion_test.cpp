@@ -72,12 +72,16 @@ void ExpectOnScreen(const Form1& f, const std::string& what) {
   }
 }
 
+// clang-format off
 const Figures kFigures[] = {
-    {"line of 6", 1, 6, 10, 2, 0, 0, 0},
-    {"square of 3 per side", 2, 3, 8, 1, 0, 0, 0},
-    {"turned square of 4 per side", 2, 4, 6, 0, 0, 20, 45},
-    {"ring of 9", 3, 9, 7, 0, 50, 0, 0},
+    {.name = "line of 6", .ob = 1, .count = 6, .size = 10, .lws = 2, .r = 0, .la = 0, .la1 = 0},
+    {.name = "square of 3 per side", .ob = 2, .count = 3, .size = 8, .lws = 1, .r = 0, .la = 0,
+     .la1 = 0},
+    {.name = "turned square of 4 per side", .ob = 2, .count = 4, .size = 6, .lws = 0, .r = 0,
+     .la = 20, .la1 = 45},
+    {.name = "ring of 9", .ob = 3, .count = 9, .size = 7, .lws = 0, .r = 50, .la = 0, .la1 = 0},
 };
+// clang-format on
 
 // Between edge contacts every circle of a figure has the figure's step; when
 // they all have it again after a bounce, the figure is its start shape
@@ -86,7 +90,9 @@ TEST(FigureMotion, FiguresMoveRigidlyAndBounceAsMirrorImages) {
   struct Speed {
     std::uint8_t ddx, ddy, dd;
   };
-  const Speed speeds[] = {{1, 1, 1}, {3, 2, 2}, {7, 4, 3}, {3, 1, 1}, {1, 4, 1}, {5, 2, 2}};
+  const Speed speeds[] = {{.ddx = 1, .ddy = 1, .dd = 1}, {.ddx = 3, .ddy = 2, .dd = 2},
+                          {.ddx = 7, .ddy = 4, .dd = 3}, {.ddx = 3, .ddy = 1, .dd = 1},
+                          {.ddx = 1, .ddy = 4, .dd = 1}, {.ddx = 5, .ddy = 2, .dd = 2}};
   for (const Figures& c : kFigures)
     for (std::uint8_t lk : {1, 2})
       for (const Speed& s : speeds)

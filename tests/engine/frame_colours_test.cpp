@@ -94,7 +94,8 @@ TEST(Frame, FifteenBandsPerEdgeOnUnevenScreens) {
   struct Screen {
     int w, h;
   };
-  for (Screen s : {Screen{640, 480}, Screen{1366, 768}, Screen{100, 61}}) {
+  for (Screen s :
+       {Screen{.w = 640, .h = 480}, Screen{.w = 1366, .h = 768}, Screen{.w = 100, .h = 61}}) {
     for (int dd : {1, 3}) {
       SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " dd " + std::to_string(dd));
       Rig rig(s.w, s.h);
@@ -139,7 +140,9 @@ TEST(Frame, NothingIsDrawnWithoutTheFrameOrForOtherSchemes) {
   struct Case {
     int ramka, scheme;
   };
-  for (Case c : {Case{0, 0}, Case{0, 3}, Case{0, 7}, Case{-1, 1}, Case{-1, 5}, Case{-1, 16}}) {
+  for (Case c : {Case{.ramka = 0, .scheme = 0}, Case{.ramka = 0, .scheme = 3},
+                 Case{.ramka = 0, .scheme = 7}, Case{.ramka = -1, .scheme = 1},
+                 Case{.ramka = -1, .scheme = 5}, Case{.ramka = -1, .scheme = 16}}) {
     SCOPED_TRACE(std::to_string(c.ramka) + " " + std::to_string(c.scheme));
     Rig rig(151, 76);
     ShowSurface(rig, 151, 76);

@@ -49,44 +49,66 @@ TEST(EdgeContact, StepsRemaindersContactKindAndBand) {
     int ddx, ddy, x, y, vx, vy;
     int vx2, vy2, sx, sy, hit, nxt;
   };
+  // clang-format off
   const Case cases[] = {
-      {"inside: nothing changes", 3, 2, 300, 200, 3, -2, 3, -2, 0, 0, 0, 13},
-      {"right cut scales y", 4, 4, 626, 200, 4, 4, 2, 2, -2, 2, 2, 6},
-      {"left cut scales y, truncating", 4, 3, 13, 100, -4, -3, -2, -1, 2, -2, 2, 11},
-      {"cut step 0 reverses with a full step", 3, 3, 628, 200, 3, 3, -3, 3, 0, 0, 2, 6},
-      {"bottom cut scales x", 3, 4, 300, 466, -3, 4, -1, 2, -2, -2, 3, 7},
-      {"top cut of 0 gives full steps on both axes", 2, 2, 300, 11, 2, -2, 2, 2, 0, 0, 3, 7},
+      {.name = "inside: nothing changes", .ddx = 3, .ddy = 2, .x = 300, .y = 200, .vx = 3, .vy = -2,
+       .vx2 = 3, .vy2 = -2, .sx = 0, .sy = 0, .hit = 0, .nxt = 13},
+      {.name = "right cut scales y", .ddx = 4, .ddy = 4, .x = 626, .y = 200, .vx = 4, .vy = 4,
+       .vx2 = 2, .vy2 = 2, .sx = -2, .sy = 2, .hit = 2, .nxt = 6},
+      {.name = "left cut scales y, truncating", .ddx = 4, .ddy = 3, .x = 13, .y = 100, .vx = -4,
+       .vy = -3, .vx2 = -2, .vy2 = -1, .sx = 2, .sy = -2, .hit = 2, .nxt = 11},
+      {.name = "cut step 0 reverses with a full step", .ddx = 3, .ddy = 3, .x = 628, .y = 200,
+       .vx = 3, .vy = 3, .vx2 = -3, .vy2 = 3, .sx = 0, .sy = 0, .hit = 2, .nxt = 6},
+      {.name = "bottom cut scales x", .ddx = 3, .ddy = 4, .x = 300, .y = 466, .vx = -3, .vy = 4,
+       .vx2 = -1, .vy2 = 2, .sx = -2, .sy = -2, .hit = 3, .nxt = 7},
+      {.name = "top cut of 0 gives full steps on both axes", .ddx = 2, .ddy = 2, .x = 300, .y = 11,
+       .vx = 2, .vy = -2, .vx2 = 2, .vy2 = 2, .sx = 0, .sy = 0, .hit = 3, .nxt = 7},
       // Speed 1: a plain reversal; the band comes from the position before the
       // step (y 95 is band 2, y 96 band 3; x 298 is band 6, x 299 band 7).
-      {"speed 1 right", 1, 1, 628, 95, 1, 1, -1, 1, 0, 0, 2, 2},
-      {"speed 1 left", 1, 1, 11, 95, -1, 1, 1, 1, 0, 0, 2, 12},
-      {"speed 1 bottom", 1, 1, 298, 468, 1, 1, 1, -1, 0, 0, 3, 8},
-      {"speed 1 top", 1, 1, 298, 11, 1, -1, 1, 1, 0, 0, 3, 6},
-      {"speed 1 corner: both reverse, the y contact comes last", 1, 1, 628, 11, 1, -1, -1, 1, 0, 0,
-       3, 14},
+      {.name = "speed 1 right", .ddx = 1, .ddy = 1, .x = 628, .y = 95, .vx = 1, .vy = 1, .vx2 = -1,
+       .vy2 = 1, .sx = 0, .sy = 0, .hit = 2, .nxt = 2},
+      {.name = "speed 1 left", .ddx = 1, .ddy = 1, .x = 11, .y = 95, .vx = -1, .vy = 1, .vx2 = 1,
+       .vy2 = 1, .sx = 0, .sy = 0, .hit = 2, .nxt = 12},
+      {.name = "speed 1 bottom", .ddx = 1, .ddy = 1, .x = 298, .y = 468, .vx = 1, .vy = 1, .vx2 = 1,
+       .vy2 = -1, .sx = 0, .sy = 0, .hit = 3, .nxt = 8},
+      {.name = "speed 1 top", .ddx = 1, .ddy = 1, .x = 298, .y = 11, .vx = 1, .vy = -1, .vx2 = 1,
+       .vy2 = 1, .sx = 0, .sy = 0, .hit = 3, .nxt = 6},
+      {.name = "speed 1 corner: both reverse, the y contact comes last", .ddx = 1, .ddy = 1,
+       .x = 628, .y = 11, .vx = 1, .vy = -1, .vx2 = -1, .vy2 = 1, .sx = 0, .sy = 0, .hit = 3,
+       .nxt = 14},
       // Corners above speed 1: both axes cut without scaling; the larger cut
       // step decides (x on a tie). Here the x band is 0 and the y band 14.
-      {"corner, larger cut on x", 4, 4, 625, 13, 4, -4, 3, -2, -1, 2, 2, 0},
-      {"corner, tie goes to x", 4, 4, 626, 13, 4, -4, 2, -2, -2, 2, 2, 0},
-      {"corner, larger cut on y", 4, 4, 627, 14, 4, -4, 1, -3, -3, 1, 3, 14},
+      {.name = "corner, larger cut on x", .ddx = 4, .ddy = 4, .x = 625, .y = 13, .vx = 4, .vy = -4,
+       .vx2 = 3, .vy2 = -2, .sx = -1, .sy = 2, .hit = 2, .nxt = 0},
+      {.name = "corner, tie goes to x", .ddx = 4, .ddy = 4, .x = 626, .y = 13, .vx = 4, .vy = -4,
+       .vx2 = 2, .vy2 = -2, .sx = -2, .sy = 2, .hit = 2, .nxt = 0},
+      {.name = "corner, larger cut on y", .ddx = 4, .ddy = 4, .x = 627, .y = 14, .vx = 4, .vy = -4,
+       .vx2 = 1, .vy2 = -3, .sx = -3, .sy = 1, .hit = 3, .nxt = 14},
       // A centre beyond its limit: the cut is a full step back, and a second
       // call with 14 - nxt follows the band 14.
-      {"corner with a full cut step", 4, 4, 632, 13, 4, -4, -4, -2, -8, 2, 2, 0},
+      {.name = "corner with a full cut step", .ddx = 4, .ddy = 4, .x = 632, .y = 13, .vx = 4,
+       .vy = -4, .vx2 = -4, .vy2 = -2, .sx = -8, .sy = 2, .hit = 2, .nxt = 0},
       // Mixed speeds: a single-axis cut scales the other step, truncating, and
       // a cut step of 0 reverses with the full step. At (3,1) on the right the
       // y step scales to 0 and reverses to +1; at (1,4) on the bottom the cut
       // is 2 of 4, so x scales to 0 and reverses to +1.
-      {"(3,1) right cut", 3, 1, 627, 200, 3, 1, 1, 1, -2, 0, 2, 6},
-      {"(1,4) bottom cut", 1, 4, 300, 466, 1, 4, 1, 2, 0, -2, 3, 7},
+      {.name = "(3,1) right cut", .ddx = 3, .ddy = 1, .x = 627, .y = 200, .vx = 3, .vy = 1,
+       .vx2 = 1, .vy2 = 1, .sx = -2, .sy = 0, .hit = 2, .nxt = 6},
+      {.name = "(1,4) bottom cut", .ddx = 1, .ddy = 4, .x = 300, .y = 466, .vx = 1, .vy = 4,
+       .vx2 = 1, .vy2 = 2, .sx = 0, .sy = -2, .hit = 3, .nxt = 7},
       // Mixed-speed corners are corners: both axes cut, as soon as either
       // speed exceeds 1. At (3,1) the y cut is 0, so y reverses at once and
       // the centre stays within y 468; x (cut 1) decides, band of y 468 = 14.
-      {"(3,1) corner stays within the bottom limit", 3, 1, 627, 468, 3, 1, 1, -1, -2, 0, 2, 14},
+      {.name = "(3,1) corner stays within the bottom limit", .ddx = 3, .ddy = 1, .x = 627, .y = 468,
+       .vx = 3, .vy = 1, .vx2 = 1, .vy2 = -1, .sx = -2, .sy = 0, .hit = 2, .nxt = 14},
       // x cut 0 reverses, y cut -2 of -4 decides: band of x 11 = 0 on the top.
-      {"(1,4) corner", 1, 4, 11, 13, -1, -4, 1, -2, 0, 2, 3, 0},
+      {.name = "(1,4) corner", .ddx = 1, .ddy = 4, .x = 11, .y = 13, .vx = -1, .vy = -4, .vx2 = 1,
+       .vy2 = -2, .sx = 0, .sy = 2, .hit = 3, .nxt = 0},
       // x cut -3 of -5 decides over y cut 1 of 2: band 15 - 468 / yband = 0.
-      {"(5,2) corner", 5, 2, 14, 467, -5, 2, -3, 1, 2, -1, 2, 0},
+      {.name = "(5,2) corner", .ddx = 5, .ddy = 2, .x = 14, .y = 467, .vx = -5, .vy = 2, .vx2 = -3,
+       .vy2 = 1, .sx = 2, .sy = -1, .hit = 2, .nxt = 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Rig rig(640, 480);
     PrepareOne(rig);
@@ -115,18 +137,28 @@ TEST(EdgeContact, OneColourCallPerContactAndTwoAtASpeedOneCorner) {
     std::size_t calls;
     int hit;
   };
+  // clang-format off
   const Case cases[] = {
-      {"speed 1 corner", 1, 1, 628, 11, 1, -1, 2, 3},
-      {"speed 1 left edge only", 1, 1, 11, 200, -1, 1, 1, 2},
-      {"speed 1 bottom edge only", 1, 1, 300, 468, 1, 1, 1, 3},
-      {"corner above speed 1", 4, 4, 626, 13, 4, -4, 1, 2},
-      {"corner with a full cut step", 4, 4, 632, 13, 4, -4, 2, 2},
-      {"no contact", 1, 1, 300, 200, 1, 1, 0, 0},
+      {.name = "speed 1 corner", .ddx = 1, .ddy = 1, .x = 628, .y = 11, .vx = 1, .vy = -1,
+       .calls = 2, .hit = 3},
+      {.name = "speed 1 left edge only", .ddx = 1, .ddy = 1, .x = 11, .y = 200, .vx = -1, .vy = 1,
+       .calls = 1, .hit = 2},
+      {.name = "speed 1 bottom edge only", .ddx = 1, .ddy = 1, .x = 300, .y = 468, .vx = 1, .vy = 1,
+       .calls = 1, .hit = 3},
+      {.name = "corner above speed 1", .ddx = 4, .ddy = 4, .x = 626, .y = 13, .vx = 4, .vy = -4,
+       .calls = 1, .hit = 2},
+      {.name = "corner with a full cut step", .ddx = 4, .ddy = 4, .x = 632, .y = 13, .vx = 4,
+       .vy = -4, .calls = 2, .hit = 2},
+      {.name = "no contact", .ddx = 1, .ddy = 1, .x = 300, .y = 200, .vx = 1, .vy = 1, .calls = 0,
+       .hit = 0},
       // A corner with one speed above 1 is one contact, not an edge at speed 1
       // followed by a cut on the other axis.
-      {"(1,4) corner", 1, 4, 11, 13, -1, -4, 1, 3},
-      {"(3,1) corner", 3, 1, 627, 468, 3, 1, 1, 2},
+      {.name = "(1,4) corner", .ddx = 1, .ddy = 4, .x = 11, .y = 13, .vx = -1, .vy = -4, .calls = 1,
+       .hit = 3},
+      {.name = "(3,1) corner", .ddx = 3, .ddy = 1, .x = 627, .y = 468, .vx = 3, .vy = 1, .calls = 1,
+       .hit = 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     auto chance = std::make_unique<ScriptedChance>();
     ScriptedChance& draws = *chance;
@@ -222,19 +254,39 @@ TEST(FrameLoop, EveryCircleStaysInsideAndIsOnTheScreenOnce) {
     int kol, ddx, ddy, size, dd, fill, fw, rotate, Color, ramka, dgt;
     int ob, lw1, lk;  // for ob 1, lk lines of lw1 circles (kol follows from them)
   };
+  // clang-format off
   const Case cases[] = {
-      {"first-run set", 20, 1, 1, 10, 1, -1, 1, 0, 1, 0, 110, 0, 0, 0},
-      {"fast and uneven, frame of width 5", 12, 7, 3, 6, 3, -1, 1, 0, 0, -1, 110, 0, 0, 0},
-      {"rotating rings", 9, 4, 9, 12, 2, 0, 3, -1, 0, 0, 20, 0, 0, 0},
-      {"speed 10 small circles", 30, 10, 10, 1, 1, 0, 1, 0, 1, 0, 110, 0, 0, 0},
+      {.name = "first-run set", .kol = 20, .ddx = 1, .ddy = 1, .size = 10, .dd = 1, .fill = -1,
+       .fw = 1, .rotate = 0, .Color = 1, .ramka = 0, .dgt = 110, .ob = 0, .lw1 = 0, .lk = 0},
+      {.name = "fast and uneven, frame of width 5", .kol = 12, .ddx = 7, .ddy = 3, .size = 6,
+       .dd = 3, .fill = -1, .fw = 1, .rotate = 0, .Color = 0, .ramka = -1, .dgt = 110, .ob = 0,
+       .lw1 = 0, .lk = 0},
+      {.name = "rotating rings", .kol = 9, .ddx = 4, .ddy = 9, .size = 12, .dd = 2, .fill = 0,
+       .fw = 3, .rotate = -1, .Color = 0, .ramka = 0, .dgt = 20, .ob = 0, .lw1 = 0, .lk = 0},
+      {.name = "speed 10 small circles", .kol = 30, .ddx = 10, .ddy = 10, .size = 1, .dd = 1,
+       .fill = 0, .fw = 1, .rotate = 0, .Color = 1, .ramka = 0, .dgt = 110, .ob = 0, .lw1 = 0,
+       .lk = 0},
       // One speed 1, the other faster: corners cut both axes all the same.
-      {"free circles at speeds 3,1", 40, 3, 1, 4, 1, -1, 1, 0, 0, -1, 110, 0, 0, 0},
-      {"free circles at speeds 1,4", 40, 1, 4, 4, 1, -1, 1, 0, 0, -1, 110, 0, 0, 0},
-      {"free circles at speeds 5,2", 40, 5, 2, 4, 1, -1, 1, 0, 0, -1, 110, 0, 0, 0},
-      {"two lines at speeds 3,1", 0, 3, 1, 3, 1, -1, 1, 0, 0, -1, 110, 1, 4, 2},
-      {"two lines at speeds 1,4", 0, 1, 4, 3, 1, -1, 1, 0, 0, -1, 110, 1, 4, 2},
-      {"two lines at speeds 5,2", 0, 5, 2, 3, 1, -1, 1, 0, 0, -1, 110, 1, 4, 2},
+      {.name = "free circles at speeds 3,1", .kol = 40, .ddx = 3, .ddy = 1, .size = 4, .dd = 1,
+       .fill = -1, .fw = 1, .rotate = 0, .Color = 0, .ramka = -1, .dgt = 110, .ob = 0, .lw1 = 0,
+       .lk = 0},
+      {.name = "free circles at speeds 1,4", .kol = 40, .ddx = 1, .ddy = 4, .size = 4, .dd = 1,
+       .fill = -1, .fw = 1, .rotate = 0, .Color = 0, .ramka = -1, .dgt = 110, .ob = 0, .lw1 = 0,
+       .lk = 0},
+      {.name = "free circles at speeds 5,2", .kol = 40, .ddx = 5, .ddy = 2, .size = 4, .dd = 1,
+       .fill = -1, .fw = 1, .rotate = 0, .Color = 0, .ramka = -1, .dgt = 110, .ob = 0, .lw1 = 0,
+       .lk = 0},
+      {.name = "two lines at speeds 3,1", .kol = 0, .ddx = 3, .ddy = 1, .size = 3, .dd = 1,
+       .fill = -1, .fw = 1, .rotate = 0, .Color = 0, .ramka = -1, .dgt = 110, .ob = 1, .lw1 = 4,
+       .lk = 2},
+      {.name = "two lines at speeds 1,4", .kol = 0, .ddx = 1, .ddy = 4, .size = 3, .dd = 1,
+       .fill = -1, .fw = 1, .rotate = 0, .Color = 0, .ramka = -1, .dgt = 110, .ob = 1, .lw1 = 4,
+       .lk = 2},
+      {.name = "two lines at speeds 5,2", .kol = 0, .ddx = 5, .ddy = 2, .size = 3, .dd = 1,
+       .fill = -1, .fw = 1, .rotate = 0, .Color = 0, .ramka = -1, .dgt = 110, .ob = 1, .lw1 = 4,
+       .lk = 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Rig rig(160, 120);
     Form1& f = rig.form;
@@ -405,11 +457,12 @@ TEST(FrameLoop, RotationStepsAtMostOncePerInterval) {
     std::uint32_t startTime;
     int framesPerStep;
   };
-  const Case cases[] = {{35, 0, 4},
-                        {10, 0, 1},
-                        {5, 0, 1},
-                        {100, 0, 10},
-                        {35, std::numeric_limits<std::uint32_t>::max() - 95, 4}};
+  const Case cases[] = {
+      {.dgt = 35, .startTime = 0, .framesPerStep = 4},
+      {.dgt = 10, .startTime = 0, .framesPerStep = 1},
+      {.dgt = 5, .startTime = 0, .framesPerStep = 1},
+      {.dgt = 100, .startTime = 0, .framesPerStep = 10},
+      {.dgt = 35, .startTime = std::numeric_limits<std::uint32_t>::max() - 95, .framesPerStep = 4}};
   for (const Case& c : cases) {
     Rig rig(640, 480);
     Form1& f = rig.form;

@@ -64,7 +64,9 @@ TEST(FreeLayout, FourDrawsPerCircleInOrderXYThenTheTwoSigns) {
     int x, y, vx, vy;
   };
   // x = floor(r * (639 - 28) + 14), y = floor(r * (479 - 28) + 14).
-  const Want want[] = {{14, 14, -3, -2}, {624, 464, 3, 2}, {319, 126, -3, 2}};
+  const Want want[] = {{.x = 14, .y = 14, .vx = -3, .vy = -2},
+                       {.x = 624, .y = 464, .vx = 3, .vy = 2},
+                       {.x = 319, .y = 126, .vx = -3, .vy = 2}};
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(z.x[i], want[i - 1].x) << i;
     EXPECT_EQ(z.y[i], want[i - 1].y) << i;

@@ -14,13 +14,33 @@ TEST(ParseLenient, ReadsTheLeadingNumberAndIgnoresTheRest) {
     const char* text;
     double expected;
   } cases[] = {
-      {"", 0},        {"abc", 0},       {"-", 0},           {"+", 0},
-      {".", 0},       {"-.", 0},        {"   ", 0},         {"x12", 0},
-      {"12", 12},     {"  12", 12},     {"\t 7", 7},        {"12abc", 12},
-      {"12 34", 12},  {"-3", -3},       {"+4", 4},          {" -3.25x", -3.25},
-      {"12.5", 12.5}, {"13.5", 13.5},   {".5", 0.5},        {"12.", 12},
-      {"1.2.3", 1.2}, {"1e3", 1},       {"- 5", 0},         {"0x1F", 0},
-      {"007", 7},     {"32767", 32767}, {"-32768", -32768},
+      {.text = "", .expected = 0},
+      {.text = "abc", .expected = 0},
+      {.text = "-", .expected = 0},
+      {.text = "+", .expected = 0},
+      {.text = ".", .expected = 0},
+      {.text = "-.", .expected = 0},
+      {.text = "   ", .expected = 0},
+      {.text = "x12", .expected = 0},
+      {.text = "12", .expected = 12},
+      {.text = "  12", .expected = 12},
+      {.text = "\t 7", .expected = 7},
+      {.text = "12abc", .expected = 12},
+      {.text = "12 34", .expected = 12},
+      {.text = "-3", .expected = -3},
+      {.text = "+4", .expected = 4},
+      {.text = " -3.25x", .expected = -3.25},
+      {.text = "12.5", .expected = 12.5},
+      {.text = "13.5", .expected = 13.5},
+      {.text = ".5", .expected = 0.5},
+      {.text = "12.", .expected = 12},
+      {.text = "1.2.3", .expected = 1.2},
+      {.text = "1e3", .expected = 1},
+      {.text = "- 5", .expected = 0},
+      {.text = "0x1F", .expected = 0},
+      {.text = "007", .expected = 7},
+      {.text = "32767", .expected = 32767},
+      {.text = "-32768", .expected = -32768},
   };
   for (const auto& c : cases) EXPECT_EQ(parseLenient(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -49,9 +69,15 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
   const struct {
     double v, expected;
   } cases[] = {
-      {0.5, 0},   {1.5, 2},   {2.5, 2},   {3.5, 4},    {-0.5, 0},        {-1.5, -2},
-      {-2.5, -2}, {12.5, 12}, {13.5, 14}, {2.4999, 2}, {2.5001, 3},      {-2.5001, -3},
-      {7, 7},     {-7, -7},   {0.49, 0},  {-0.51, -1}, {32766.5, 32766}, {32767.5, 32768},
+      {.v = 0.5, .expected = 0},         {.v = 1.5, .expected = 2},
+      {.v = 2.5, .expected = 2},         {.v = 3.5, .expected = 4},
+      {.v = -0.5, .expected = 0},        {.v = -1.5, .expected = -2},
+      {.v = -2.5, .expected = -2},       {.v = 12.5, .expected = 12},
+      {.v = 13.5, .expected = 14},       {.v = 2.4999, .expected = 2},
+      {.v = 2.5001, .expected = 3},      {.v = -2.5001, .expected = -3},
+      {.v = 7, .expected = 7},           {.v = -7, .expected = -7},
+      {.v = 0.49, .expected = 0},        {.v = -0.51, .expected = -1},
+      {.v = 32766.5, .expected = 32766}, {.v = 32767.5, .expected = 32768},
   };
   for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.v), c.expected) << c.v;
 }
@@ -62,18 +88,18 @@ TEST(ToInt, RoundsThenSaturatesIntoTheType) {
     std::int16_t i16;
     std::int32_t i32;
   } cases[] = {
-      {12.5, 12, 12},
-      {13.5, 14, 14},
-      {-13.5, -14, -14},
-      {32767.4, 32767, 32767},
-      {32767.5, 32767, 32768},
-      {40000, 32767, 40000},
-      {-32768.5, -32768, -32768},
-      {-40000, -32768, -40000},
-      {3e9, 32767, 2147483647},
-      {-3e9, -32768, -2147483647 - 1},
-      {std::numeric_limits<double>::quiet_NaN(), 0, 0},
-      {std::numeric_limits<double>::infinity(), 32767, 2147483647},
+      {.v = 12.5, .i16 = 12, .i32 = 12},
+      {.v = 13.5, .i16 = 14, .i32 = 14},
+      {.v = -13.5, .i16 = -14, .i32 = -14},
+      {.v = 32767.4, .i16 = 32767, .i32 = 32767},
+      {.v = 32767.5, .i16 = 32767, .i32 = 32768},
+      {.v = 40000, .i16 = 32767, .i32 = 40000},
+      {.v = -32768.5, .i16 = -32768, .i32 = -32768},
+      {.v = -40000, .i16 = -32768, .i32 = -40000},
+      {.v = 3e9, .i16 = 32767, .i32 = 2147483647},
+      {.v = -3e9, .i16 = -32768, .i32 = -2147483647 - 1},
+      {.v = std::numeric_limits<double>::quiet_NaN(), .i16 = 0, .i32 = 0},
+      {.v = std::numeric_limits<double>::infinity(), .i16 = 32767, .i32 = 2147483647},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(toInt16(c.v), c.i16) << c.v;

@@ -63,30 +63,31 @@ TEST(PairDifference, EqualsTwoXorCopies) {
   };
   // The noise pair is wider than a piece and of unequal sizes, so pieces meet
   // the rectangle's right edge and rows belong to one image only.
-  const Pair pairs[] = {{Disc(), Disc(), "disc and disc"},
-                        {Pie(), Pie(), "pie and pie"},
-                        {Disc(), Pie(), "disc and pie"},
-                        {Noise(21, 6, 1), Noise(19, 8, 2), "two noise images"}};
+  const Pair pairs[] = {{.a = Disc(), .b = Disc(), .what = "disc and disc"},
+                        {.a = Pie(), .b = Pie(), .what = "pie and pie"},
+                        {.a = Disc(), .b = Pie(), .what = "disc and pie"},
+                        {.a = Noise(21, 6, 1), .b = Noise(19, 8, 2), .what = "two noise images"}};
   struct Step {
     int dx, dy;
   };
-  const Step steps[] = {{0, 0}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {3, -2}};
+  const Step steps[] = {{.dx = 0, .dy = 0},  {.dx = 1, .dy = 1},  {.dx = -1, .dy = -1},
+                        {.dx = 1, .dy = -1}, {.dx = -1, .dy = 1}, {.dx = 3, .dy = -2}};
   // a's corner on a 40x24 target: inside, over each edge and corner, wholly outside.
   struct Place {
     int x, y;
     const char* what;
   };
-  const Place places[] = {{12, 9, "inside"},
-                          {-3, 9, "over the left edge"},
-                          {36, 9, "over the right edge"},
-                          {12, -3, "over the top edge"},
-                          {12, 20, "over the bottom edge"},
-                          {-4, -4, "over the top left corner"},
-                          {37, 21, "over the bottom right corner"},
-                          {-30, 9, "left of it"},
-                          {45, 9, "right of it"},
-                          {12, -15, "above it"},
-                          {12, 30, "below it"}};
+  const Place places[] = {{.x = 12, .y = 9, .what = "inside"},
+                          {.x = -3, .y = 9, .what = "over the left edge"},
+                          {.x = 36, .y = 9, .what = "over the right edge"},
+                          {.x = 12, .y = -3, .what = "over the top edge"},
+                          {.x = 12, .y = 20, .what = "over the bottom edge"},
+                          {.x = -4, .y = -4, .what = "over the top left corner"},
+                          {.x = 37, .y = 21, .what = "over the bottom right corner"},
+                          {.x = -30, .y = 9, .what = "left of it"},
+                          {.x = 45, .y = 9, .what = "right of it"},
+                          {.x = 12, .y = -15, .what = "above it"},
+                          {.x = 12, .y = 30, .what = "below it"}};
   const PixelImage start = Noise(40, 24, 3);
   for (const Pair& pair : pairs)
     for (const Step& step : steps) {
@@ -148,14 +149,21 @@ TEST(PairDifferenceCache, SendsWhatDoesNotPayOrDoesNotFitTheOldWay) {
     std::size_t built;  // 1: measured and remembered, 0: not even measured
     const char* what;
   };
+  // clang-format off
   const Case cases[] = {
-      {{}, 0, 1, 3, 0, 1, "the disc becomes noise"},
-      {{}, 1, 1, 12, 0, 1, "noise a long step on"},
-      {{.pixels = 8}, 0, 0, 1, 1, 1, "no room for the pixels"},
-      {{.step = 1}, 0, 0, 2, 0, 0, "a step longer than the limit"},
-      {{.step = 1}, 0, 0, 0, -2, 0, "a step up longer than the limit"},
-      {{.keys = 0}, 0, 0, 1, 1, 0, "no room for keys"},
+      {.limits = {}, .a = 0, .b = 1, .dx = 3, .dy = 0, .built = 1,
+       .what = "the disc becomes noise"},
+      {.limits = {}, .a = 1, .b = 1, .dx = 12, .dy = 0, .built = 1, .what = "noise a long step on"},
+      {.limits = {.pixels = 8}, .a = 0, .b = 0, .dx = 1, .dy = 1, .built = 1,
+       .what = "no room for the pixels"},
+      {.limits = {.step = 1}, .a = 0, .b = 0, .dx = 2, .dy = 0, .built = 0,
+       .what = "a step longer than the limit"},
+      {.limits = {.step = 1}, .a = 0, .b = 0, .dx = 0, .dy = -2, .built = 0,
+       .what = "a step up longer than the limit"},
+      {.limits = {.keys = 0}, .a = 0, .b = 0, .dx = 1, .dy = 1, .built = 0,
+       .what = "no room for keys"},
   };
+  // clang-format on
   const PixelImage start = Noise(60, 50, 4);
   for (const Case& c : cases) {
     PairDifferenceCache cache(c.limits);

@@ -23,14 +23,21 @@ TEST(PaneView, PicturePlacementKeepsTheAspectAndCentres) {
     int sw, sh, pw, ph;
     Rect picture;
   };
+  // clang-format off
   const Case cases[] = {
-      {"4:3 screen in a 16:9 pane: bars left and right", 1024, 768, 480, 270, {60, 0, 360, 270}},
-      {"16:9 screen in a 4:3 pane: bars above and below", 1920, 1080, 400, 300, {0, 37, 400, 225}},
-      {"same aspect fills the pane", 1920, 1080, 480, 270, {0, 0, 480, 270}},
-      {"two monitors side by side in a small pane", 2304, 800, 230, 200, {0, 60, 230, 80}},
-      {"pane larger than the screen shows it 1:1", 100, 50, 300, 300, {100, 125, 100, 50}},
-      {"empty pane", 1024, 768, 0, 270, {0, 0, 0, 0}},
+      {.name = "4:3 screen in a 16:9 pane: bars left and right", .sw = 1024, .sh = 768, .pw = 480,
+       .ph = 270, .picture = {60, 0, 360, 270}},
+      {.name = "16:9 screen in a 4:3 pane: bars above and below", .sw = 1920, .sh = 1080, .pw = 400,
+       .ph = 300, .picture = {0, 37, 400, 225}},
+      {.name = "same aspect fills the pane", .sw = 1920, .sh = 1080, .pw = 480, .ph = 270,
+       .picture = {0, 0, 480, 270}},
+      {.name = "two monitors side by side in a small pane", .sw = 2304, .sh = 800, .pw = 230,
+       .ph = 200, .picture = {0, 60, 230, 80}},
+      {.name = "pane larger than the screen shows it 1:1", .sw = 100, .sh = 50, .pw = 300,
+       .ph = 300, .picture = {100, 125, 100, 50}},
+      {.name = "empty pane", .sw = 1024, .sh = 768, .pw = 0, .ph = 270, .picture = {0, 0, 0, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     PaneView v;
     v.setSizes(c.sw, c.sh, c.pw, c.ph);
@@ -73,7 +80,9 @@ TEST(PaneView, ChangedRectanglesGiveTheSamePaneAsAFullUpdate) {
   struct Case {
     int sw, sh, pw, ph;
   };
-  const Case cases[] = {{1024, 768, 480, 270}, {1920, 1080, 333, 187}, {97, 61, 40, 40}};
+  const Case cases[] = {{.sw = 1024, .sh = 768, .pw = 480, .ph = 270},
+                        {.sw = 1920, .sh = 1080, .pw = 333, .ph = 187},
+                        {.sw = 97, .sh = 61, .pw = 40, .ph = 40}};
   std::mt19937 gen(5);
   for (const Case& c : cases) {
     PixelImage screen(c.sw, c.sh);
@@ -116,13 +125,20 @@ TEST(PaneView, LargeBlocksAverageExactly) {
     Pixel left, right, mean;
     int x = 0;  // the pane pixel checked, in the top row
   };
+  // clang-format off
   const Case cases[] = {
-      {7680, 4320, 1, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
-      {7680, 4320, 1, 1, 0xFFFFFFFFu, 0xFF000000u, 0xFF808080u},
-      {7680, 4320, 3, 2, 0xFF0A1401u, 0xFF0B1402u, 0xFF0B1402u, 1},
-      {1000, 65, 1, 1, 0xFFFF00FFu, 0xFF00FF01u, 0xFF808080u},
-      {1000, 66, 1, 1, 0xFFFF00FFu, 0xFF00FF01u, 0xFF808080u},
+      {.sw = 7680, .sh = 4320, .pw = 1, .ph = 1, .left = 0xFFFFFFFFu, .right = 0xFFFFFFFFu,
+       .mean = 0xFFFFFFFFu},
+      {.sw = 7680, .sh = 4320, .pw = 1, .ph = 1, .left = 0xFFFFFFFFu, .right = 0xFF000000u,
+       .mean = 0xFF808080u},
+      {.sw = 7680, .sh = 4320, .pw = 3, .ph = 2, .left = 0xFF0A1401u, .right = 0xFF0B1402u,
+       .mean = 0xFF0B1402u, .x = 1},
+      {.sw = 1000, .sh = 65, .pw = 1, .ph = 1, .left = 0xFFFF00FFu, .right = 0xFF00FF01u,
+       .mean = 0xFF808080u},
+      {.sw = 1000, .sh = 66, .pw = 1, .ph = 1, .left = 0xFFFF00FFu, .right = 0xFF00FF01u,
+       .mean = 0xFF808080u},
   };
+  // clang-format on
   for (const Case& c : cases) {
     PixelImage screen(c.sw, c.sh, c.right);
     for (int y = 0; y < c.sh; ++y)

@@ -37,13 +37,19 @@ TEST(Prepare, ChosenColourComesFromTheFirstMatchingSwatch) {
     int expected;
     const char* log;
   };
+  // clang-format off
   const Case cases[] = {
       // "Авто" (black, swatch 0) draws a colour: floor(15 * 0.7) = 10.
-      {"auto", paletteValue(kPalette[0]), 3, 10, "SDS"},
-      {"entry 1", paletteValue(kPalette[1]), 3, 0, "SS"},
-      {"entry 15", paletteValue(kPalette[15]), 3, 14, "SS"},
-      {"no swatch matches", 0x123456, 3, 3, "SS"},
+      {.name = "auto", .preview = paletteValue(kPalette[0]), .cf1Before = 3, .expected = 10,
+       .log = "SDS"},
+      {.name = "entry 1", .preview = paletteValue(kPalette[1]), .cf1Before = 3, .expected = 0,
+       .log = "SS"},
+      {.name = "entry 15", .preview = paletteValue(kPalette[15]), .cf1Before = 3, .expected = 14,
+       .log = "SS"},
+      {.name = "no swatch matches", .preview = 0x123456, .cf1Before = 3, .expected = 3,
+       .log = "SS"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::string log;
     Rig rig(320, 200, std::make_unique<LoggingChance>(log, 0.7f), c.preview);
@@ -60,14 +66,22 @@ TEST(Prepare, FiguresSetTheirSizeAndCountAndTheCountStaysWithinTheArrays) {
     int ob, kol, lw, lw1, lw2, lh, lk;
     int wantLw, wantKol;
   };
+  // clang-format off
   const Case cases[] = {
-      {"free keeps lw and kol", 0, 37, 5, 10, 20, 10, 2, 5, 37},
-      {"line", 1, 37, 0, 12, 20, 10, 2, 12, 24},
-      {"square lh 10 twice", 2, 37, 0, 10, 20, 10, 2, 36, 72},
-      {"ring", 3, 37, 0, 10, 30, 10, 1, 30, 30},
-      {"free above 200", 0, 255, 0, 10, 20, 10, 1, 0, 200},
-      {"two long lines", 1, 20, 0, 150, 20, 10, 2, 150, 200},
+      {.name = "free keeps lw and kol", .ob = 0, .kol = 37, .lw = 5, .lw1 = 10, .lw2 = 20, .lh = 10,
+       .lk = 2, .wantLw = 5, .wantKol = 37},
+      {.name = "line", .ob = 1, .kol = 37, .lw = 0, .lw1 = 12, .lw2 = 20, .lh = 10, .lk = 2,
+       .wantLw = 12, .wantKol = 24},
+      {.name = "square lh 10 twice", .ob = 2, .kol = 37, .lw = 0, .lw1 = 10, .lw2 = 20, .lh = 10,
+       .lk = 2, .wantLw = 36, .wantKol = 72},
+      {.name = "ring", .ob = 3, .kol = 37, .lw = 0, .lw1 = 10, .lw2 = 30, .lh = 10, .lk = 1,
+       .wantLw = 30, .wantKol = 30},
+      {.name = "free above 200", .ob = 0, .kol = 255, .lw = 0, .lw1 = 10, .lw2 = 20, .lh = 10,
+       .lk = 1, .wantLw = 0, .wantKol = 200},
+      {.name = "two long lines", .ob = 1, .kol = 20, .lw = 0, .lw1 = 150, .lw2 = 20, .lh = 10,
+       .lk = 2, .wantLw = 150, .wantKol = 200},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Rig rig(320, 200);
     Form1& f = rig.form;

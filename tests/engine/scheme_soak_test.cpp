@@ -48,42 +48,53 @@ std::vector<SoakCase> Catalogue() {
     std::vector<std::pair<int, int>> where;  // (ob, ramka)
   };
   const std::vector<Offer> offers = {
-      {0, {{0, 0}, {0, -1}, {1, -1}, {2, 0}, {2, -1}, {3, 0}, {3, -1}}},
-      {1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-      {2, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-      {3, {{0, -1}, {1, -1}, {2, -1}, {3, -1}}},
-      {4, {{0, 0}}},
-      {5, {{1, 0}, {2, 0}, {3, 0}}},
-      {6, {{1, 0}}},
-      {7, {{1, -1}}},
-      {8, {{1, -1}}},
-      {9, {{1, -1}}},
-      {10, {{1, -1}}},
-      {11, {{1, 0}}},
-      {12, {{1, 0}}},
-      {13, {{1, 0}}},
-      {14, {{1, 0}}},
-      {15, {{1, 0}}},
-      {16, {{2, 0}, {3, 0}}},
-      {17, {{2, 0}, {3, 0}}},
-      {18, {{2, 0}}},
-      {19, {{2, 0}}},
-      {20, {{2, 0}}},
-      {21, {{2, 0}}},
-      {22, {{2, 0}}},
-      {23, {{3, 0}}},
-      {24, {{3, 0}}},
-      {25, {{3, 0}}},
+      {.scheme = 0, .where = {{0, 0}, {0, -1}, {1, -1}, {2, 0}, {2, -1}, {3, 0}, {3, -1}}},
+      {.scheme = 1, .where = {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+      {.scheme = 2, .where = {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+      {.scheme = 3, .where = {{0, -1}, {1, -1}, {2, -1}, {3, -1}}},
+      {.scheme = 4, .where = {{0, 0}}},
+      {.scheme = 5, .where = {{1, 0}, {2, 0}, {3, 0}}},
+      {.scheme = 6, .where = {{1, 0}}},
+      {.scheme = 7, .where = {{1, -1}}},
+      {.scheme = 8, .where = {{1, -1}}},
+      {.scheme = 9, .where = {{1, -1}}},
+      {.scheme = 10, .where = {{1, -1}}},
+      {.scheme = 11, .where = {{1, 0}}},
+      {.scheme = 12, .where = {{1, 0}}},
+      {.scheme = 13, .where = {{1, 0}}},
+      {.scheme = 14, .where = {{1, 0}}},
+      {.scheme = 15, .where = {{1, 0}}},
+      {.scheme = 16, .where = {{2, 0}, {3, 0}}},
+      {.scheme = 17, .where = {{2, 0}, {3, 0}}},
+      {.scheme = 18, .where = {{2, 0}}},
+      {.scheme = 19, .where = {{2, 0}}},
+      {.scheme = 20, .where = {{2, 0}}},
+      {.scheme = 21, .where = {{2, 0}}},
+      {.scheme = 22, .where = {{2, 0}}},
+      {.scheme = 23, .where = {{3, 0}}},
+      {.scheme = 24, .where = {{3, 0}}},
+      {.scheme = 25, .where = {{3, 0}}},
   };
   std::vector<SoakCase> cases;
   for (const Offer& o : offers)
     for (auto [ob, ramka] : o.where)
       for (int figures : {1, 2})
         for (bool speedOne : {false, true})
-          cases.push_back({o.scheme, ob, ramka, figures, false, speedOne});
+          cases.push_back({.scheme = o.scheme,
+                           .ob = ob,
+                           .ramka = ramka,
+                           .figures = figures,
+                           .rotate = false,
+                           .speedOne = speedOne});
   // Rotation runs scheme 0 whatever was chosen; the dialog clears the frame.
   for (int ob = 0; ob <= 3; ++ob)
-    for (int figures : {1, 2}) cases.push_back({7, ob, 0, figures, true, false});
+    for (int figures : {1, 2})
+      cases.push_back({.scheme = 7,
+                       .ob = ob,
+                       .ramka = 0,
+                       .figures = figures,
+                       .rotate = true,
+                       .speedOne = false});
   return cases;
 }
 
@@ -154,8 +165,11 @@ TEST(SchemeSoakOversized, ColoursStayColourIndicesWithCentresOffTheScreen) {
   struct Case {
     int scheme, ob, ramka;
   };
-  for (Case c : {Case{0, 1, -1}, Case{7, 1, -1}, Case{9, 1, -1}, Case{10, 1, -1}, Case{0, 2, -1},
-                 Case{0, 3, -1}, Case{16, 3, 0}, Case{23, 3, 0}}) {
+  for (Case c :
+       {Case{.scheme = 0, .ob = 1, .ramka = -1}, Case{.scheme = 7, .ob = 1, .ramka = -1},
+        Case{.scheme = 9, .ob = 1, .ramka = -1}, Case{.scheme = 10, .ob = 1, .ramka = -1},
+        Case{.scheme = 0, .ob = 2, .ramka = -1}, Case{.scheme = 0, .ob = 3, .ramka = -1},
+        Case{.scheme = 16, .ob = 3, .ramka = 0}, Case{.scheme = 23, .ob = 3, .ramka = 0}}) {
     SCOPED_TRACE("scheme " + std::to_string(c.scheme) + " ob " + std::to_string(c.ob));
     Rig rig(320, 240);
     Form1& f = rig.form;

@@ -37,27 +37,29 @@ TEST(XorCopyPair, EqualsTwoCopiesOneAfterTheOther) {
   // unequal sizes, so that the shared part, both edge parts and the rows of
   // only one image all occur.
   const Place places[] = {
-      {10, 5, 11, 6, "one step down and right"},
-      {10, 5, 9, 4, "one step up and left"},
-      {10, 5, 10, 6, "one step down"},
-      {10, 5, 11, 5, "one step right"},
-      {10, 5, 10, 5, "the same place"},
-      {3, 2, 24, 9, "side by side, rows shared"},
-      {2, 1, 40, 24, "apart"},
-      {0, 0, 21, 0, "touching"},
-      {-5, 3, -4, 4, "over the left edge"},
-      {50, 3, 51, 2, "over the right edge"},
-      {8, -7, 9, -6, "over the top edge"},
-      {8, 40, 7, 41, "over the bottom edge"},
-      {-30, 3, 5, 5, "one wholly outside"},
-      {5, 5, -40, 3, "the other wholly outside"},
-      {-40, -40, 90, 90, "both outside"},
+      {.ax = 10, .ay = 5, .bx = 11, .by = 6, .what = "one step down and right"},
+      {.ax = 10, .ay = 5, .bx = 9, .by = 4, .what = "one step up and left"},
+      {.ax = 10, .ay = 5, .bx = 10, .by = 6, .what = "one step down"},
+      {.ax = 10, .ay = 5, .bx = 11, .by = 5, .what = "one step right"},
+      {.ax = 10, .ay = 5, .bx = 10, .by = 5, .what = "the same place"},
+      {.ax = 3, .ay = 2, .bx = 24, .by = 9, .what = "side by side, rows shared"},
+      {.ax = 2, .ay = 1, .bx = 40, .by = 24, .what = "apart"},
+      {.ax = 0, .ay = 0, .bx = 21, .by = 0, .what = "touching"},
+      {.ax = -5, .ay = 3, .bx = -4, .by = 4, .what = "over the left edge"},
+      {.ax = 50, .ay = 3, .bx = 51, .by = 2, .what = "over the right edge"},
+      {.ax = 8, .ay = -7, .bx = 9, .by = -6, .what = "over the top edge"},
+      {.ax = 8, .ay = 40, .bx = 7, .by = 41, .what = "over the bottom edge"},
+      {.ax = -30, .ay = 3, .bx = 5, .by = 5, .what = "one wholly outside"},
+      {.ax = 5, .ay = 5, .bx = -40, .by = 3, .what = "the other wholly outside"},
+      {.ax = -40, .ay = -40, .bx = 90, .by = 90, .what = "both outside"},
   };
   struct Kind {
     bool sparseA, sparseB;
     const char* what;
   };
-  const Kind kinds[] = {{false, false, "dense"}, {true, true, "sparse"}, {false, true, "mixed"}};
+  const Kind kinds[] = {{.sparseA = false, .sparseB = false, .what = "dense"},
+                        {.sparseA = true, .sparseB = true, .what = "sparse"},
+                        {.sparseA = false, .sparseB = true, .what = "mixed"}};
   for (const Kind& kind : kinds) {
     const PixelImage a = Noise(21, 19, 1, kind.sparseA), b = Noise(23, 13, 2, kind.sparseB);
     const RowSpans sa(a), sb(b);

@@ -15,9 +15,11 @@ TEST(WaylandSeat, PressesTurnsAndTouchesEndTheSaverMotionAndReleasesDoNot) {
     bool ends;
   };
   const Case cases[] = {
-      {Input::KeyPress, true},  {Input::ButtonPress, true},    {Input::TouchDown, true},
-      {Input::WheelTurn, true}, {Input::KeyRelease, false},    {Input::ButtonRelease, false},
-      {Input::TouchUp, false},  {Input::PointerMotion, false}, {Input::TouchMotion, false},
+      {.input = Input::KeyPress, .ends = true},     {.input = Input::ButtonPress, .ends = true},
+      {.input = Input::TouchDown, .ends = true},    {.input = Input::WheelTurn, .ends = true},
+      {.input = Input::KeyRelease, .ends = false},  {.input = Input::ButtonRelease, .ends = false},
+      {.input = Input::TouchUp, .ends = false},     {.input = Input::PointerMotion, .ends = false},
+      {.input = Input::TouchMotion, .ends = false},
   };
   TestCompositor compositor;
   TestClient client(compositor.connectClient());

@@ -61,14 +61,22 @@ TEST_F(Form2Keys, KeysOnTheFocusedButton) {
     Qt::Key key;
     int commits, ends;
   };
+  // clang-format off
   const Case cases[] = {
-      {"Enter on OK", f.Command1.get(), Qt::Key_Return, 1, 1},
-      {"keypad Enter on OK", f.Command1.get(), Qt::Key_Enter, 1, 1},
-      {"Space on OK", f.Command1.get(), Qt::Key_Space, 1, 1},
-      {"Enter on Отмена", f.Command3.get(), Qt::Key_Return, 0, 1},
-      {"Escape on OK", f.Command1.get(), Qt::Key_Escape, 0, 0},
-      {"Escape on Отмена", f.Command3.get(), Qt::Key_Escape, 0, 0},
+      {.what = "Enter on OK", .button = f.Command1.get(), .key = Qt::Key_Return, .commits = 1,
+       .ends = 1},
+      {.what = "keypad Enter on OK", .button = f.Command1.get(), .key = Qt::Key_Enter, .commits = 1,
+       .ends = 1},
+      {.what = "Space on OK", .button = f.Command1.get(), .key = Qt::Key_Space, .commits = 1,
+       .ends = 1},
+      {.what = "Enter on Отмена", .button = f.Command3.get(), .key = Qt::Key_Return, .commits = 0,
+       .ends = 1},
+      {.what = "Escape on OK", .button = f.Command1.get(), .key = Qt::Key_Escape, .commits = 0,
+       .ends = 0},
+      {.what = "Escape on Отмена", .button = f.Command3.get(), .key = Qt::Key_Escape, .commits = 0,
+       .ends = 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     rig.store.commits = 0;
     rig.ends = 0;
@@ -88,10 +96,10 @@ TEST_F(Form2Keys, EnterAndEscapeElsewherePressNoButton) {
     QWidget* widget;
   };
   const Case cases[] = {
-      {"Combo1", f.Combo1->widget()},
-      {"List1", f.List1->widget()},
-      {"Check3", f.Check3->widget()},
-      {"spin bar", f.UserControl11->VScroll1().widget()},
+      {.what = "Combo1", .widget = f.Combo1->widget()},
+      {.what = "List1", .widget = f.List1->widget()},
+      {.what = "Check3", .widget = f.Check3->widget()},
+      {.what = "spin bar", .widget = f.UserControl11->VScroll1().widget()},
   };
   for (const Case& c : cases) {
     c.widget->setFocus(Qt::TabFocusReason);
@@ -124,7 +132,8 @@ TEST_F(Form2Keys, ClickingOkCommitsTheTypedNumberBeforeSaving) {
     const char* typed;
     int saved;
   };
-  for (const Case c : {Case{"150", 150}, Case{"999", 200}, Case{"12.5", 12}, Case{"x", 1}}) {
+  for (const Case c : {Case{.typed = "150", .saved = 150}, Case{.typed = "999", .saved = 200},
+                       Case{.typed = "12.5", .saved = 12}, Case{.typed = "x", .saved = 1}}) {
     rig.ends = 0;
     int valueAtEnd = -1;
     rig.onEnd = [&] { valueAtEnd = f.UserControl11->Value(); };

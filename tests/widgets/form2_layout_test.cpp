@@ -103,22 +103,28 @@ TEST_F(Form2Layout, ControlsSitAtTheirTwipsInTheirContainers) {
   };
   QWidget* win = f.window.widget();
   const Case cases[] = {
-      {"Combo1", f.Combo1->widget(), QRect(8, 24, 129, 21)},
-      {"List1", f.List1->widget(), QRect(8, 72, 289, 82)},
-      {"Label11", f.Label11->widget(), QRect(8, 168, 289, 65)},
-      {"Frame5", f.Frame5->widget(), QRect(312, 8, 289, 233)},
+      {.name = "Combo1", .widget = f.Combo1->widget(), .expected = QRect(8, 24, 129, 21)},
+      {.name = "List1", .widget = f.List1->widget(), .expected = QRect(8, 72, 289, 82)},
+      {.name = "Label11", .widget = f.Label11->widget(), .expected = QRect(8, 168, 289, 65)},
+      {.name = "Frame5", .widget = f.Frame5->widget(), .expected = QRect(312, 8, 289, 233)},
       // Frame5 at (4680, 120) + (120, 2880)
-      {"Check1", f.Check1->widget(), QRect(320, 200, 121, 33)},
+      {.name = "Check1", .widget = f.Check1->widget(), .expected = QRect(320, 200, 121, 33)},
       // Frame4 at (2880, 3720) + (840, 2280)
-      {"Command2", f.Command2->widget(), QRect(248, 400, 81, 25)},
+      {.name = "Command2", .widget = f.Command2->widget(), .expected = QRect(248, 400, 81, 25)},
       // Frame3 at (6120, 5280) + (1320, 600)
-      {"UserControl19", f.UserControl19->panel().widget(), QRect(496, 392, 50, 19)},
+      {.name = "UserControl19",
+       .widget = f.UserControl19->panel().widget(),
+       .expected = QRect(496, 392, 50, 19)},
       // Frame6 at (6120, 3720) + (240, 720)
-      {"UserControl14", f.UserControl14->panel().widget(), QRect(424, 296, 50, 19)},
+      {.name = "UserControl14",
+       .widget = f.UserControl14->panel().widget(),
+       .expected = QRect(424, 296, 50, 19)},
       // Frame1 at (120, 4920) + (1200, 600)
-      {"UserControl111", f.UserControl111->panel().widget(), QRect(88, 368, 50, 19)},
-      {"Command1", f.Command1->widget(), QRect(8, 416, 73, 25)},
-      {"Command3", f.Command3->widget(), QRect(96, 416, 81, 25)},
+      {.name = "UserControl111",
+       .widget = f.UserControl111->panel().widget(),
+       .expected = QRect(88, 368, 50, 19)},
+      {.name = "Command1", .widget = f.Command1->widget(), .expected = QRect(8, 416, 73, 25)},
+      {.name = "Command3", .widget = f.Command3->widget(), .expected = QRect(96, 416, 81, 25)},
   };
   for (const Case& c : cases) {
     const QRect actual(c.widget->mapTo(win, QPoint(0, 0)), c.widget->size());
@@ -196,25 +202,44 @@ TEST_F(Form2Layout, SpinBoxesAreCreatedWithTheirProperties) {
     UserControl1* box;
     int min, max, smallChange, largeChange, value;
   };
+  // clang-format off
   const Case cases[] = {
-      {"UserControl11", f.UserControl11.get(), 1, 200, 1, 10, 20},
-      {"UserControl12", f.UserControl12.get(), 1, 50, 1, 10, 10},
-      {"UserControl13", f.UserControl13.get(), 1, 10, 1, 10, 5},
-      {"UserControl14", f.UserControl14.get(), 1, 3, 1, 1, 1},
-      {"UserControl15", f.UserControl15.get(), 1, 20, 1, 1, 1},
-      {"UserControl16", f.UserControl16.get(), 1, 10, 1, 1, 1},
-      {"UserControl17", f.UserControl17.get(), 1, 10, 1, 1, 1},
-      {"UserControl18", f.UserControl18.get(), 1, 20, 1, 1, 1},
-      {"UserControl19", f.UserControl19.get(), 0, 20, 1, 1, 0},
-      {"UserControl110", f.UserControl110.get(), 0, 45, 1, 1, 0},
-      {"UserControl111", f.UserControl111.get(), 0, 45, 1, 1, 0},
-      {"UserControl112", f.UserControl112.get(), 2, 100, 1, 1, 11},
-      {"UserControl113", f.UserControl113.get(), 1, 2, 1, 1, 1},
-      {"UserControl114", f.UserControl114.get(), 0, 50, 1, 1, 0},
-      {"UserControl116", f.UserControl116.get(), 2, 26, 1, 1, 2},
-      {"UserControl117", f.UserControl117.get(), 1, 2134, 5, 10, 12},
-      {"UserControl118", f.UserControl118.get(), 6, 100, 1, 1, 6},
+      {.name = "UserControl11", .box = f.UserControl11.get(), .min = 1, .max = 200,
+       .smallChange = 1, .largeChange = 10, .value = 20},
+      {.name = "UserControl12", .box = f.UserControl12.get(), .min = 1, .max = 50, .smallChange = 1,
+       .largeChange = 10, .value = 10},
+      {.name = "UserControl13", .box = f.UserControl13.get(), .min = 1, .max = 10, .smallChange = 1,
+       .largeChange = 10, .value = 5},
+      {.name = "UserControl14", .box = f.UserControl14.get(), .min = 1, .max = 3, .smallChange = 1,
+       .largeChange = 1, .value = 1},
+      {.name = "UserControl15", .box = f.UserControl15.get(), .min = 1, .max = 20, .smallChange = 1,
+       .largeChange = 1, .value = 1},
+      {.name = "UserControl16", .box = f.UserControl16.get(), .min = 1, .max = 10, .smallChange = 1,
+       .largeChange = 1, .value = 1},
+      {.name = "UserControl17", .box = f.UserControl17.get(), .min = 1, .max = 10, .smallChange = 1,
+       .largeChange = 1, .value = 1},
+      {.name = "UserControl18", .box = f.UserControl18.get(), .min = 1, .max = 20, .smallChange = 1,
+       .largeChange = 1, .value = 1},
+      {.name = "UserControl19", .box = f.UserControl19.get(), .min = 0, .max = 20, .smallChange = 1,
+       .largeChange = 1, .value = 0},
+      {.name = "UserControl110", .box = f.UserControl110.get(), .min = 0, .max = 45,
+       .smallChange = 1, .largeChange = 1, .value = 0},
+      {.name = "UserControl111", .box = f.UserControl111.get(), .min = 0, .max = 45,
+       .smallChange = 1, .largeChange = 1, .value = 0},
+      {.name = "UserControl112", .box = f.UserControl112.get(), .min = 2, .max = 100,
+       .smallChange = 1, .largeChange = 1, .value = 11},
+      {.name = "UserControl113", .box = f.UserControl113.get(), .min = 1, .max = 2,
+       .smallChange = 1, .largeChange = 1, .value = 1},
+      {.name = "UserControl114", .box = f.UserControl114.get(), .min = 0, .max = 50,
+       .smallChange = 1, .largeChange = 1, .value = 0},
+      {.name = "UserControl116", .box = f.UserControl116.get(), .min = 2, .max = 26,
+       .smallChange = 1, .largeChange = 1, .value = 2},
+      {.name = "UserControl117", .box = f.UserControl117.get(), .min = 1, .max = 2134,
+       .smallChange = 5, .largeChange = 10, .value = 12},
+      {.name = "UserControl118", .box = f.UserControl118.get(), .min = 6, .max = 100,
+       .smallChange = 1, .largeChange = 1, .value = 6},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.box->Min(), c.min);

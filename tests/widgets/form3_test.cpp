@@ -54,9 +54,13 @@ TEST(Form3, OpeningShowsTheStoredColourAndItsName) {
     std::int32_t stored;
     const char* label;
   } cases[] = {
-      {255, "Красный"},    {0, "Авто"}, {12632256, "Темно-серый"}, {8421504, "Светло-серый"},
-      {16777215, "Белый"}, {12345, ""},  // no palette value: the preview shows it, the label stays
-                                         // empty
+      {.stored = 255, .label = "Красный"},
+      {.stored = 0, .label = "Авто"},
+      {.stored = 12632256, .label = "Темно-серый"},
+      {.stored = 8421504, .label = "Светло-серый"},
+      {.stored = 16777215, .label = "Белый"},
+      {.stored = 12345, .label = ""},  // no palette value: the preview shows it, the label stays
+                                       // empty
   };
   for (const auto& k : cases) {
     Form3 form;
@@ -200,8 +204,10 @@ TEST(Form3, AnimationFindsTheChosenEntryThroughThePicker) {
   const struct {
     std::int32_t chosen;
     int cf1;  // -1: a random colour index
-  } cases[] = {{255, 11}, {12632256, 6},  {8421504, 7}, {8388608, 0},
-               {128, 3},  {16777215, 14}, {0, -1}};
+  } cases[] = {{.chosen = 255, .cf1 = 11},    {.chosen = 12632256, .cf1 = 6},
+               {.chosen = 8421504, .cf1 = 7}, {.chosen = 8388608, .cf1 = 0},
+               {.chosen = 128, .cf1 = 3},     {.chosen = 16777215, .cf1 = 14},
+               {.chosen = 0, .cf1 = -1}};
   for (const auto& k : cases) {
     Form3 picker;
     picker.Color = k.chosen;

@@ -15,21 +15,21 @@ TEST(HostWindow, WindowIdIsDecimalOrHexadecimal) {
     std::optional<std::uint32_t> id;
   };
   const Case cases[] = {
-      {"12345", 12345},
-      {"0x1a00003", 0x1a00003},
-      {"0X1A00003", 0x1a00003},
-      {" 0x400007\n", 0x400007},
-      {"4294967295", 0xFFFFFFFFu},
-      {"0xffffffff", 0xFFFFFFFFu},
-      {"", std::nullopt},
-      {"0", std::nullopt},
-      {"0x", std::nullopt},
-      {"12abc", std::nullopt},
-      {"-5", std::nullopt},
-      {"4294967296", std::nullopt},
-      {"0x100000000", std::nullopt},
-      {"0x1g", std::nullopt},
-      {"1 2", std::nullopt},
+      {.text = "12345", .id = 12345},
+      {.text = "0x1a00003", .id = 0x1a00003},
+      {.text = "0X1A00003", .id = 0x1a00003},
+      {.text = " 0x400007\n", .id = 0x400007},
+      {.text = "4294967295", .id = 0xFFFFFFFFu},
+      {.text = "0xffffffff", .id = 0xFFFFFFFFu},
+      {.text = "", .id = std::nullopt},
+      {.text = "0", .id = std::nullopt},
+      {.text = "0x", .id = std::nullopt},
+      {.text = "12abc", .id = std::nullopt},
+      {.text = "-5", .id = std::nullopt},
+      {.text = "4294967296", .id = std::nullopt},
+      {.text = "0x100000000", .id = std::nullopt},
+      {.text = "0x1g", .id = std::nullopt},
+      {.text = "1 2", .id = std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parseWindowId(c.text), c.id) << '"' << c.text << '"';
 }
@@ -42,10 +42,10 @@ TEST(HostWindow, PaneShowsTheMonitorHoldingMostOfIt) {
     Rect monitor;
   };
   const Case cases[] = {
-      {"inside the first", {100, 100, 480, 270}, two[0]},
-      {"inside the second", {1400, 100, 480, 270}, two[1]},
-      {"mostly on the second", {1200, 0, 480, 270}, two[1]},
-      {"on neither: the first (primary)", {3000, 0, 100, 100}, two[0]},
+      {.name = "inside the first", .pane = {100, 100, 480, 270}, .monitor = two[0]},
+      {.name = "inside the second", .pane = {1400, 100, 480, 270}, .monitor = two[1]},
+      {.name = "mostly on the second", .pane = {1200, 0, 480, 270}, .monitor = two[1]},
+      {.name = "on neither: the first (primary)", .pane = {3000, 0, 100, 100}, .monitor = two[0]},
   };
   for (const Case& c : cases) {
     const Rect m = monitorHoldingMost(two, c.pane);
@@ -65,15 +65,39 @@ TEST(HostWindow, FullSizeOnlyWhenTheWindowCoversItsMonitor) {
     HostView view;
   };
   const Case cases[] = {
-      {"as large as the monitor", {1024, 768}, monitor, {{1024, 768}, false}},
-      {"smaller on both axes", {480, 270}, monitor, {{1024, 768}, true}},
-      {"as wide, less high", {1024, 767}, monitor, {{1024, 768}, true}},
-      {"as high, less wide", {1023, 768}, monitor, {{1024, 768}, true}},
-      {"wider, less high", {2000, 300}, monitor, {{1024, 768}, true}},
-      {"larger on both axes", {1200, 790}, monitor, {{1200, 790}, false}},
-      {"larger than the desktop", {65535, 65535}, monitor, {{2304, 800}, false}},
-      {"larger than the desktop on one axis", {1100, 5000}, monitor, {{1100, 800}, false}},
-      {"on no monitor", {300, 200}, {}, {{300, 200}, false}},
+      {.name = "as large as the monitor",
+       .window = {1024, 768},
+       .monitor = monitor,
+       .view = {{1024, 768}, false}},
+      {.name = "smaller on both axes",
+       .window = {480, 270},
+       .monitor = monitor,
+       .view = {{1024, 768}, true}},
+      {.name = "as wide, less high",
+       .window = {1024, 767},
+       .monitor = monitor,
+       .view = {{1024, 768}, true}},
+      {.name = "as high, less wide",
+       .window = {1023, 768},
+       .monitor = monitor,
+       .view = {{1024, 768}, true}},
+      {.name = "wider, less high",
+       .window = {2000, 300},
+       .monitor = monitor,
+       .view = {{1024, 768}, true}},
+      {.name = "larger on both axes",
+       .window = {1200, 790},
+       .monitor = monitor,
+       .view = {{1200, 790}, false}},
+      {.name = "larger than the desktop",
+       .window = {65535, 65535},
+       .monitor = monitor,
+       .view = {{2304, 800}, false}},
+      {.name = "larger than the desktop on one axis",
+       .window = {1100, 5000},
+       .monitor = monitor,
+       .view = {{1100, 800}, false}},
+      {.name = "on no monitor", .window = {300, 200}, .monitor = {}, .view = {{300, 200}, false}},
   };
   for (const Case& c : cases) {
     const HostView view = hostViewFor(c.window, c.monitor, desktop);

@@ -101,12 +101,16 @@ TEST_P(UnusualStoreFile, CommitFailsInRussianAndLeavesItAlone) {
 }
 
 const Unusual kUnusual[] = {
-    {"NamedPipe",
-     [](const QString& f) { ASSERT_EQ(::mkfifo(f.toLocal8Bit().constData(), 0600), 0); }},
-    {"Folder", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); }},
-    {"DanglingLink",
-     [](const QString& f) { ASSERT_TRUE(QFile::link(QFileInfo(f).absolutePath() + "/gone", f)); }},
-    {"LinkToADevice", [](const QString& f) { ASSERT_TRUE(QFile::link("/dev/zero", f)); }},
+    {.name = "NamedPipe",
+     .make = [](const QString& f) { ASSERT_EQ(::mkfifo(f.toLocal8Bit().constData(), 0600), 0); }},
+    {.name = "Folder", .make = [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); }},
+    {.name = "DanglingLink",
+     .make =
+         [](const QString& f) {
+           ASSERT_TRUE(QFile::link(QFileInfo(f).absolutePath() + "/gone", f));
+         }},
+    {.name = "LinkToADevice",
+     .make = [](const QString& f) { ASSERT_TRUE(QFile::link("/dev/zero", f)); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnusualStoreFile, ::testing::ValuesIn(kUnusual),

@@ -170,35 +170,44 @@ TEST_P(IniStoreFailure, KeepsTheOldFileAndSaysWhy) {
 }
 
 const Failure kFailures[] = {
-    {"ReadOnlyFile", true, "файл недоступен для записи",
-     [](const QString&, const QString& file) {
-       QFile::setPermissions(file, QFileDevice::ReadOwner);
-       return std::function<void()>([file] {
-         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-       });
-     }},
-    {"ReadOnlyFolder", true, "папка недоступна для записи",
-     [](const QString& folder, const QString&) {
-       QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-       return std::function<void()>([folder] {
-         QFile::setPermissions(
-             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-       });
-     }},
-    {"NoRoomForTheNewFile", false, "не удалось записать данные",
-     [](const QString&, const QString&) {
-       // Files may grow to 64 bytes only: the old file fits, the new one not.
-       std::signal(SIGXFSZ, SIG_IGN);
-       rlimit before{};
-       getrlimit(RLIMIT_FSIZE, &before);
-       rlimit small = before;
-       small.rlim_cur = 64;
-       setrlimit(RLIMIT_FSIZE, &small);
-       return std::function<void()>([before] {
-         setrlimit(RLIMIT_FSIZE, &before);
-         std::signal(SIGXFSZ, SIG_DFL);
-       });
-     }},
+    {.name = "ReadOnlyFile",
+     .needsNonRoot = true,
+     .reason = "файл недоступен для записи",
+     .arrange =
+         [](const QString&, const QString& file) {
+           QFile::setPermissions(file, QFileDevice::ReadOwner);
+           return std::function<void()>([file] {
+             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+           });
+         }},
+    {.name = "ReadOnlyFolder",
+     .needsNonRoot = true,
+     .reason = "папка недоступна для записи",
+     .arrange =
+         [](const QString& folder, const QString&) {
+           QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+           return std::function<void()>([folder] {
+             QFile::setPermissions(
+                 folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+           });
+         }},
+    {.name = "NoRoomForTheNewFile",
+     .needsNonRoot = false,
+     .reason = "не удалось записать данные",
+     .arrange =
+         [](const QString&, const QString&) {
+           // Files may grow to 64 bytes only: the old file fits, the new one not.
+           std::signal(SIGXFSZ, SIG_IGN);
+           rlimit before{};
+           getrlimit(RLIMIT_FSIZE, &before);
+           rlimit small = before;
+           small.rlim_cur = 64;
+           setrlimit(RLIMIT_FSIZE, &small);
+           return std::function<void()>([before] {
+             setrlimit(RLIMIT_FSIZE, &before);
+             std::signal(SIGXFSZ, SIG_DFL);
+           });
+         }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commit, IniStoreFailure, ::testing::ValuesIn(kFailures),

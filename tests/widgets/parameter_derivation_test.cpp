@@ -32,13 +32,13 @@ TEST(FitHeight, IsTheScreenHeightLessEightRoundedHalfToEven) {
     float twips, perPixel;
     int expected;
   } cases[] = {
-      {1080 * 15.0f, 15, 1072},
-      {768 * 15.0f, 15, 760},
-      {1080 * 12.0f, 12, 1072},
-      {16.5f * 15, 15, 8},
-      {17.5f * 15, 15, 10},
-      {17.25f * 15, 15, 9},
-      {0, 15, -8},
+      {.twips = 1080 * 15.0f, .perPixel = 15, .expected = 1072},
+      {.twips = 768 * 15.0f, .perPixel = 15, .expected = 760},
+      {.twips = 1080 * 12.0f, .perPixel = 12, .expected = 1072},
+      {.twips = 16.5f * 15, .perPixel = 15, .expected = 8},
+      {.twips = 17.5f * 15, .perPixel = 15, .expected = 10},
+      {.twips = 17.25f * 15, .perPixel = 15, .expected = 9},
+      {.twips = 0, .perPixel = 15, .expected = -8},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FitHeight(ui::ScreenInfo{0, 0, c.twips, c.perPixel}), c.expected)
@@ -81,48 +81,32 @@ TEST(DerivationFit, FiguresAreFittedToTheScreen) {
   auto lh = [](const Form1& q) { return q.lh; };
   auto lws = [](const Form1& q) { return q.lws; };
   auto r = [](const Form1& q) { return q.r; };
+  // clang-format off
   const Case cases[] = {
-      {"a fitting line", "Линия", {}, &Form2::UserControl112, 30, lw1, 30},
-      {"the longest fitting line", "Линия", {}, &Form2::UserControl112, 66, lw1, 66},
-      {"a shorter line",
-       "Линия",
-       {{&Form2::UserControl112, 66}},
-       &Form2::UserControl112,
-       20,
-       lw1,
-       20},
-      {"a step past the fit keeps the old line",
-       "Линия",
-       {{&Form2::UserControl112, 66}},
-       &Form2::UserControl112,
-       67,
-       lw1,
-       66},
-      {"a too long line typed gives the longest that fits",
-       "Линия",
-       {},
-       &Form2::UserControl112,
-       100,
-       lw1,
-       66},
+      {.name = "a fitting line", .arrangement = "Линия", .before = {},
+       .box = &Form2::UserControl112, .value = 30, .read = lw1, .expected = 30},
+      {.name = "the longest fitting line", .arrangement = "Линия", .before = {},
+       .box = &Form2::UserControl112, .value = 66, .read = lw1, .expected = 66},
+      {.name = "a shorter line", .arrangement = "Линия",
+       .before = {{.box = &Form2::UserControl112, .value = 66}}, .box = &Form2::UserControl112,
+       .value = 20, .read = lw1, .expected = 20},
+      {.name = "a step past the fit keeps the old line", .arrangement = "Линия",
+       .before = {{.box = &Form2::UserControl112, .value = 66}}, .box = &Form2::UserControl112,
+       .value = 67, .read = lw1, .expected = 66},
+      {.name = "a too long line typed gives the longest that fits", .arrangement = "Линия",
+       .before = {}, .box = &Form2::UserControl112, .value = 100, .read = lw1, .expected = 66},
       // Size 20: 18 per side is the largest within 1072 pixels of diagonal.
-      {"a large square side gives the largest fitting above the old",
-       "Квадрат",
-       {{&Form2::UserControl12, 20}},
-       &Form2::UserControl116,
-       26,
-       lh,
-       18},
-      {"the gap of a long line is fitted too",
-       "Линия",
-       {{&Form2::UserControl112, 60}},
-       &Form2::UserControl114,
-       50,
-       lws,
-       1},
+      {.name = "a large square side gives the largest fitting above the old",
+       .arrangement = "Квадрат", .before = {{.box = &Form2::UserControl12, .value = 20}},
+       .box = &Form2::UserControl116, .value = 26, .read = lh, .expected = 18},
+      {.name = "the gap of a long line is fitted too", .arrangement = "Линия",
+       .before = {{.box = &Form2::UserControl112, .value = 60}}, .box = &Form2::UserControl114,
+       .value = 50, .read = lws, .expected = 1},
       // 2 * 10 + 2 * 526 = 1072 is the largest.
-      {"a ring radius", "Круг", {}, &Form2::UserControl117, 2000, r, 526},
+      {.name = "a ring radius", .arrangement = "Круг", .before = {}, .box = &Form2::UserControl117,
+       .value = 2000, .read = r, .expected = 526},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemorySettingsStore store;
@@ -263,25 +247,40 @@ TEST_F(Derivation, PlainValuesAndTimingsAtTheirEnds) {
     std::int16_t value;
     std::int32_t (*read)(const Form1&);
     std::int32_t expected;
+  // clang-format off
   } cases[] = {
-      {"dt slowest", &Form2::UserControl15, 1, [](const Form1& q) { return q.dt; }, 2000},
-      {"dt fastest", &Form2::UserControl15, 20, [](const Form1& q) { return q.dt; }, 100},
-      {"dt1 off", &Form2::UserControl19, 0, [](const Form1& q) { return q.dt1; }, 2100},
-      {"dt1 slowest", &Form2::UserControl19, 1, [](const Form1& q) { return q.dt1; }, 2000},
-      {"dt1 fastest", &Form2::UserControl19, 20, [](const Form1& q) { return q.dt1; }, 100},
-      {"dgt slowest", &Form2::UserControl18, 1, [](const Form1& q) { return std::int32_t{q.dgt}; },
-       200},
-      {"dgt fastest", &Form2::UserControl18, 20, [](const Form1& q) { return std::int32_t{q.dgt}; },
-       10},
-      {"kol", &Form2::UserControl11, 200, [](const Form1& q) { return std::int32_t{q.kol}; }, 200},
-      {"dd", &Form2::UserControl14, 3, [](const Form1& q) { return std::int32_t{q.dd}; }, 3},
-      {"ddx", &Form2::UserControl16, 10, [](const Form1& q) { return std::int32_t{q.ddx}; }, 10},
-      {"ddy", &Form2::UserControl17, 9, [](const Form1& q) { return std::int32_t{q.ddy}; }, 9},
-      {"la", &Form2::UserControl110, 45, [](const Form1& q) { return std::int32_t{q.la}; }, 45},
-      {"la1", &Form2::UserControl111, 44, [](const Form1& q) { return std::int32_t{q.la1}; }, 44},
-      {"lk", &Form2::UserControl113, 2, [](const Form1& q) { return std::int32_t{q.lk}; }, 2},
-      {"lw2", &Form2::UserControl118, 100, [](const Form1& q) { return std::int32_t{q.lw2}; }, 100},
+      {.name = "dt slowest", .box = &Form2::UserControl15, .value = 1,
+       .read = [](const Form1& q) { return q.dt; }, .expected = 2000},
+      {.name = "dt fastest", .box = &Form2::UserControl15, .value = 20,
+       .read = [](const Form1& q) { return q.dt; }, .expected = 100},
+      {.name = "dt1 off", .box = &Form2::UserControl19, .value = 0,
+       .read = [](const Form1& q) { return q.dt1; }, .expected = 2100},
+      {.name = "dt1 slowest", .box = &Form2::UserControl19, .value = 1,
+       .read = [](const Form1& q) { return q.dt1; }, .expected = 2000},
+      {.name = "dt1 fastest", .box = &Form2::UserControl19, .value = 20,
+       .read = [](const Form1& q) { return q.dt1; }, .expected = 100},
+      {.name = "dgt slowest", .box = &Form2::UserControl18, .value = 1,
+       .read = [](const Form1& q) { return std::int32_t{q.dgt}; }, .expected = 200},
+      {.name = "dgt fastest", .box = &Form2::UserControl18, .value = 20,
+       .read = [](const Form1& q) { return std::int32_t{q.dgt}; }, .expected = 10},
+      {.name = "kol", .box = &Form2::UserControl11, .value = 200,
+       .read = [](const Form1& q) { return std::int32_t{q.kol}; }, .expected = 200},
+      {.name = "dd", .box = &Form2::UserControl14, .value = 3,
+       .read = [](const Form1& q) { return std::int32_t{q.dd}; }, .expected = 3},
+      {.name = "ddx", .box = &Form2::UserControl16, .value = 10,
+       .read = [](const Form1& q) { return std::int32_t{q.ddx}; }, .expected = 10},
+      {.name = "ddy", .box = &Form2::UserControl17, .value = 9,
+       .read = [](const Form1& q) { return std::int32_t{q.ddy}; }, .expected = 9},
+      {.name = "la", .box = &Form2::UserControl110, .value = 45,
+       .read = [](const Form1& q) { return std::int32_t{q.la}; }, .expected = 45},
+      {.name = "la1", .box = &Form2::UserControl111, .value = 44,
+       .read = [](const Form1& q) { return std::int32_t{q.la1}; }, .expected = 44},
+      {.name = "lk", .box = &Form2::UserControl113, .value = 2,
+       .read = [](const Form1& q) { return std::int32_t{q.lk}; }, .expected = 2},
+      {.name = "lw2", .box = &Form2::UserControl118, .value = 100,
+       .read = [](const Form1& q) { return std::int32_t{q.lw2}; }, .expected = 100},
   };
+  // clang-format on
   for (const Case& c : cases) {
     (f.*c.box)->setValue(c.value);
     EXPECT_EQ(c.read(p), c.expected) << c.name;

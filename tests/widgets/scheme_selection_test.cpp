@@ -51,16 +51,22 @@ TEST_F(Selection, EachArrangementEnablesItsControls) {
     bool check1, u11, u112, u113, u114, u116, u117, u118, angles, u17;
     const char* label8;
     int rowCount;
+  // clang-format off
   } cases[] = {
-      {"Произвольное", 0, false, true, false, false, false, false, false, false, false, true,
-       "По горизонтали", 6},
-      {"Линия", 1, true, false, true, true, true, false, false, false, false, false, "По диагонали",
-       6},
-      {"Квадрат", 2, true, false, false, true, true, true, false, false, true, true,
-       "По горизонтали", 8},
-      {"Круг", 3, false, false, false, true, false, false, true, true, false, true,
-       "По горизонтали", 11},
+      {.text = "Произвольное", .ob = 0, .check1 = false, .u11 = true, .u112 = false, .u113 = false,
+       .u114 = false, .u116 = false, .u117 = false, .u118 = false, .angles = false, .u17 = true,
+       .label8 = "По горизонтали", .rowCount = 6},
+      {.text = "Линия", .ob = 1, .check1 = true, .u11 = false, .u112 = true, .u113 = true,
+       .u114 = true, .u116 = false, .u117 = false, .u118 = false, .angles = false, .u17 = false,
+       .label8 = "По диагонали", .rowCount = 6},
+      {.text = "Квадрат", .ob = 2, .check1 = true, .u11 = false, .u112 = false, .u113 = true,
+       .u114 = true, .u116 = true, .u117 = false, .u118 = false, .angles = true, .u17 = true,
+       .label8 = "По горизонтали", .rowCount = 8},
+      {.text = "Круг", .ob = 3, .check1 = false, .u11 = false, .u112 = false, .u113 = true,
+       .u114 = false, .u116 = false, .u117 = true, .u118 = true, .angles = false, .u17 = true,
+       .label8 = "По горизонтали", .rowCount = 11},
   };
+  // clang-format on
   // In an order that switches every state both ways.
   for (int n : {1, 0, 2, 1, 3, 2, 0, 3}) {
     const Case& c = cases[n];
@@ -148,14 +154,14 @@ TEST_F(Selection, EveryRowSetsItsSchemeFrameSpeedsAndDescription) {
     std::vector<int> schemes;  // by row
   };
   const Case cases[] = {
-      {0, false, {1, 0, 0, 3, 2, 4}},
-      {0, true, {1, 0, 0, 3, 2, 4}},
-      {1, false, {1, 6, 0, 3, 2, 5}},
-      {1, true, {11, 12, 13, 14, 7, 8, 9, 10, 15}},
-      {2, false, {1, 0, 16, 17, 0, 3, 2, 5}},
-      {2, true, {18, 19, 20, 21, 22}},
-      {3, false, {1, 0, 16, 17, 23, 0, 3, 2, 5, 24, 25}},
-      {3, true, {1, 0, 16, 17, 23, 0, 3, 2, 5, 24, 25}},
+      {.ob = 0, .ticked = false, .schemes = {1, 0, 0, 3, 2, 4}},
+      {.ob = 0, .ticked = true, .schemes = {1, 0, 0, 3, 2, 4}},
+      {.ob = 1, .ticked = false, .schemes = {1, 6, 0, 3, 2, 5}},
+      {.ob = 1, .ticked = true, .schemes = {11, 12, 13, 14, 7, 8, 9, 10, 15}},
+      {.ob = 2, .ticked = false, .schemes = {1, 0, 16, 17, 0, 3, 2, 5}},
+      {.ob = 2, .ticked = true, .schemes = {18, 19, 20, 21, 22}},
+      {.ob = 3, .ticked = false, .schemes = {1, 0, 16, 17, 23, 0, 3, 2, 5, 24, 25}},
+      {.ob = 3, .ticked = true, .schemes = {1, 0, 16, 17, 23, 0, 3, 2, 5, 24, 25}},
   };
   std::set<int> offered;
   for (const Case& c : cases) {
@@ -210,11 +216,11 @@ TEST(SelectionWhileLoading, SelectsTheStoredRowForTheStoredEnds) {
     std::map<std::string, std::string> stored;
     int rows, row, scheme;
   } cases[] = {
-      {{{"c", "Круг"}, {"l", " 10"}}, 11, 10, 25},
-      {{{"c", "Линия"}, {"c1", " 1"}, {"l", " 8"}}, 9, 8, 15},
-      {{{"c", "Квадрат"}, {"c1", " 1"}, {"l", " 4"}}, 5, 4, 22},
-      {{{"c", "Квадрат"}, {"l", " 7"}}, 8, 7, 5},
-      {{{"c", "Линия"}}, 6, 0, 1},
+      {.stored = {{"c", "Круг"}, {"l", " 10"}}, .rows = 11, .row = 10, .scheme = 25},
+      {.stored = {{"c", "Линия"}, {"c1", " 1"}, {"l", " 8"}}, .rows = 9, .row = 8, .scheme = 15},
+      {.stored = {{"c", "Квадрат"}, {"c1", " 1"}, {"l", " 4"}}, .rows = 5, .row = 4, .scheme = 22},
+      {.stored = {{"c", "Квадрат"}, {"l", " 7"}}, .rows = 8, .row = 7, .scheme = 5},
+      {.stored = {{"c", "Линия"}}, .rows = 6, .row = 0, .scheme = 1},
   };
   for (const Case& c : cases) {
     MemorySettingsStore store;

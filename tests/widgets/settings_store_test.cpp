@@ -99,88 +99,103 @@ TEST_P(StoredValues, LoadAsTheControlsTakeThem) {
 }
 
 const StoredCase kStoredCases[] = {
-    {"ThicknessAboveTheSizeComesUpAsTheSize",
-     {{"u12", " 5"}, {"u13", " 9"}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form2.UserControl13->Value(), 5);
-       EXPECT_EQ(r.form1.fw, 5);
-       EXPECT_EQ(r.form2.UserControl13->Max(), 5);
-     }},
-    {"CountAboveTheRangeIsClamped",
-     {{"u11", " 500"}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form1.kol, 200);
-       r.form2.Command1_Click();
-       EXPECT_EQ(r.store.read("p", "u11"), " 200");
-     }},
-    {"EmptySecondColourSpeedLoadsZero",
-     {{"u19", ""}, {"u16", ""}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form2.UserControl19->Value(), 0);
-       EXPECT_EQ(r.form1.dt1, 2100);
-       EXPECT_EQ(r.form2.UserControl16->Value(), 1);
-       EXPECT_EQ(r.form1.ddx, 1);
-     }},
-    {"NumberFollowedByLettersLoadsTheNumber",
-     {{"u117", "250abc"}},
-     [](SettingsRig& r) { EXPECT_EQ(r.form1.r, 250); }},
-    {"LettersOnlyLoadTheMinimum",
-     {{"u117", "abc"}},
-     [](SettingsRig& r) { EXPECT_EQ(r.form1.r, 1); }},
-    {"FractionRoundsHalfToEven",
-     {{"u11", " 12.5"}, {"u12", "13.5"}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form1.kol, 12);
-       EXPECT_EQ(r.form1.size, 14);
-     }},
-    {"MarkerZeroStillCountsAsSettings",
-     {{"f", "0"}, {"u11", " 33"}},
-     [](SettingsRig& r) { EXPECT_EQ(r.form1.kol, 33); }},
-    {"NumbersBeyondSixteenBitsSaturateBeforeTheClamp",
-     {{"u11", " 99999999999"}, {"u14", "-70000"}, {"u117", std::string(400, '9')}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form1.kol, 200);
-       EXPECT_EQ(r.form1.dd, 1);
-       EXPECT_EQ(r.form1.r, 2134);
-     }},
-    {"ColourBeyondThirtyTwoBitsSaturates",
-     {{"color", " 99999999999"}},
-     [](SettingsRig& r) { EXPECT_EQ(r.form3.Color, std::numeric_limits<std::int32_t>::max()); }},
-    {"NegativeColourBeyondThirtyTwoBitsSaturates",
-     {{"color", "-99999999999"}},
-     [](SettingsRig& r) { EXPECT_EQ(r.form3.Color, std::numeric_limits<std::int32_t>::min()); }},
-    {"UnknownArrangementIsTheFreeOne",
-     {{"c", "Треугольник"}, {"l", " 4"}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form2.Combo1->text(), "Произвольное");
-       EXPECT_EQ(r.form1.ob, 0);
-       EXPECT_EQ(r.form1.Color, 2);  // free row 4
-     }},
-    {"RowOutsideTheListIsRowZero",
-     {{"c", "Линия"}, {"l", " 6"}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form2.List1->selectedRow(), 0);
-       EXPECT_EQ(r.form1.Color, 1);
-     }},
-    {"NegativeRowIsRowZero",
-     {{"c", "Круг"}, {"l", "-1"}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form2.List1->selectedRow(), 0);
-       EXPECT_EQ(r.form1.Color, 1);
-     }},
-    {"CheckStateOtherThanOneTicks",
-     {{"c", "Линия"}, {"c1", " 7"}, {"c2", "-1"}, {"c3", " 0"}, {"l", " 8"}},
-     [](SettingsRig& r) {
-       EXPECT_EQ(r.form2.Check1->state(), 1);
-       EXPECT_EQ(r.form2.List1->rowCount(), 9);
-       EXPECT_EQ(r.form2.Check2->state(), 1);
-       EXPECT_EQ(r.form1.rotate, -1);
-       EXPECT_EQ(r.form1.Color, 0);  // rotation overrides row 8 (scheme 15)
-       EXPECT_EQ(r.form1.fill, 0);
-       r.form2.Command1_Click();
-       EXPECT_EQ(r.store.read("p", "c1"), " 1");
-       EXPECT_EQ(r.store.read("p", "c2"), " 1");
-     }},
+    {.name = "ThicknessAboveTheSizeComesUpAsTheSize",
+     .stored = {{"u12", " 5"}, {"u13", " 9"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form2.UserControl13->Value(), 5);
+           EXPECT_EQ(r.form1.fw, 5);
+           EXPECT_EQ(r.form2.UserControl13->Max(), 5);
+         }},
+    {.name = "CountAboveTheRangeIsClamped",
+     .stored = {{"u11", " 500"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form1.kol, 200);
+           r.form2.Command1_Click();
+           EXPECT_EQ(r.store.read("p", "u11"), " 200");
+         }},
+    {.name = "EmptySecondColourSpeedLoadsZero",
+     .stored = {{"u19", ""}, {"u16", ""}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form2.UserControl19->Value(), 0);
+           EXPECT_EQ(r.form1.dt1, 2100);
+           EXPECT_EQ(r.form2.UserControl16->Value(), 1);
+           EXPECT_EQ(r.form1.ddx, 1);
+         }},
+    {.name = "NumberFollowedByLettersLoadsTheNumber",
+     .stored = {{"u117", "250abc"}},
+     .check = [](SettingsRig& r) { EXPECT_EQ(r.form1.r, 250); }},
+    {.name = "LettersOnlyLoadTheMinimum",
+     .stored = {{"u117", "abc"}},
+     .check = [](SettingsRig& r) { EXPECT_EQ(r.form1.r, 1); }},
+    {.name = "FractionRoundsHalfToEven",
+     .stored = {{"u11", " 12.5"}, {"u12", "13.5"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form1.kol, 12);
+           EXPECT_EQ(r.form1.size, 14);
+         }},
+    {.name = "MarkerZeroStillCountsAsSettings",
+     .stored = {{"f", "0"}, {"u11", " 33"}},
+     .check = [](SettingsRig& r) { EXPECT_EQ(r.form1.kol, 33); }},
+    {.name = "NumbersBeyondSixteenBitsSaturateBeforeTheClamp",
+     .stored = {{"u11", " 99999999999"}, {"u14", "-70000"}, {"u117", std::string(400, '9')}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form1.kol, 200);
+           EXPECT_EQ(r.form1.dd, 1);
+           EXPECT_EQ(r.form1.r, 2134);
+         }},
+    {.name = "ColourBeyondThirtyTwoBitsSaturates",
+     .stored = {{"color", " 99999999999"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form3.Color, std::numeric_limits<std::int32_t>::max());
+         }},
+    {.name = "NegativeColourBeyondThirtyTwoBitsSaturates",
+     .stored = {{"color", "-99999999999"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form3.Color, std::numeric_limits<std::int32_t>::min());
+         }},
+    {.name = "UnknownArrangementIsTheFreeOne",
+     .stored = {{"c", "Треугольник"}, {"l", " 4"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form2.Combo1->text(), "Произвольное");
+           EXPECT_EQ(r.form1.ob, 0);
+           EXPECT_EQ(r.form1.Color, 2);  // free row 4
+         }},
+    {.name = "RowOutsideTheListIsRowZero",
+     .stored = {{"c", "Линия"}, {"l", " 6"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form2.List1->selectedRow(), 0);
+           EXPECT_EQ(r.form1.Color, 1);
+         }},
+    {.name = "NegativeRowIsRowZero",
+     .stored = {{"c", "Круг"}, {"l", "-1"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form2.List1->selectedRow(), 0);
+           EXPECT_EQ(r.form1.Color, 1);
+         }},
+    {.name = "CheckStateOtherThanOneTicks",
+     .stored = {{"c", "Линия"}, {"c1", " 7"}, {"c2", "-1"}, {"c3", " 0"}, {"l", " 8"}},
+     .check =
+         [](SettingsRig& r) {
+           EXPECT_EQ(r.form2.Check1->state(), 1);
+           EXPECT_EQ(r.form2.List1->rowCount(), 9);
+           EXPECT_EQ(r.form2.Check2->state(), 1);
+           EXPECT_EQ(r.form1.rotate, -1);
+           EXPECT_EQ(r.form1.Color, 0);  // rotation overrides row 8 (scheme 15)
+           EXPECT_EQ(r.form1.fill, 0);
+           r.form2.Command1_Click();
+           EXPECT_EQ(r.store.read("p", "c1"), " 1");
+           EXPECT_EQ(r.store.read("p", "c2"), " 1");
+         }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Load, StoredValues, ::testing::ValuesIn(kStoredCases),

@@ -62,8 +62,11 @@ TEST_F(ToolkitTest, TwipsConvertByTheScreensLogicalDensity) {
   struct Case {
     int twips, pixels;
   };
-  for (const Case c : {Case{0, 0}, Case{15, 1}, Case{7, 0}, Case{8, 1}, Case{120, 8}, Case{492, 33},
-                       Case{4335, 289}, Case{9165, 611}, Case{-120, -8}})
+  for (const Case c : {Case{.twips = 0, .pixels = 0}, Case{.twips = 15, .pixels = 1},
+                       Case{.twips = 7, .pixels = 0}, Case{.twips = 8, .pixels = 1},
+                       Case{.twips = 120, .pixels = 8}, Case{.twips = 492, .pixels = 33},
+                       Case{.twips = 4335, .pixels = 289}, Case{.twips = 9165, .pixels = 611},
+                       Case{.twips = -120, .pixels = -8}})
     EXPECT_EQ(twipsToPixels(c.twips), c.pixels) << c.twips << " twips";
 
   const ScreenInfo screen = desktopScreen();  // one offscreen screen of ratio 1
@@ -114,8 +117,12 @@ TEST_F(ToolkitTest, CheckBoxRunsItsHandlerOnlyWhenTheStateChanges) {
   struct Case {
     int from, assigned, state, runs;
   };
-  for (const Case c : {Case{0, 0, 0, 0}, Case{0, 1, 1, 1}, Case{0, 5, 1, 1}, Case{1, 1, 1, 0},
-                       Case{1, -1, 1, 0}, Case{1, 0, 0, 1}}) {
+  for (const Case c : {Case{.from = 0, .assigned = 0, .state = 0, .runs = 0},
+                       Case{.from = 0, .assigned = 1, .state = 1, .runs = 1},
+                       Case{.from = 0, .assigned = 5, .state = 1, .runs = 1},
+                       Case{.from = 1, .assigned = 1, .state = 1, .runs = 0},
+                       Case{.from = 1, .assigned = -1, .state = 1, .runs = 0},
+                       Case{.from = 1, .assigned = 0, .state = 0, .runs = 1}}) {
     CheckBox box(window, {120, 120, 1095, 255}, "Заливка");
     box.setState(c.from);
     int runs = 0;
@@ -212,9 +219,13 @@ TEST_F(ToolkitTest, ListBoxAssignedRowRunsTheHandlerAlsoWhileDisabled) {
     bool enabled;
     int from, assigned, selected;
   };
-  for (const Case c :
-       {Case{true, -1, 1, 1}, Case{true, 1, 1, 1}, Case{false, -1, 2, 2}, Case{false, 2, 2, 2},
-        Case{true, 1, 3, -1}, Case{true, 1, -1, -1}, Case{false, 0, 7, -1}}) {
+  for (const Case c : {Case{.enabled = true, .from = -1, .assigned = 1, .selected = 1},
+                       Case{.enabled = true, .from = 1, .assigned = 1, .selected = 1},
+                       Case{.enabled = false, .from = -1, .assigned = 2, .selected = 2},
+                       Case{.enabled = false, .from = 2, .assigned = 2, .selected = 2},
+                       Case{.enabled = true, .from = 1, .assigned = 3, .selected = -1},
+                       Case{.enabled = true, .from = 1, .assigned = -1, .selected = -1},
+                       Case{.enabled = false, .from = 0, .assigned = 7, .selected = -1}}) {
     ListBox list(window, {120, 1080, 4335, 1230});
     for (const char* row : {"Случайные цвета", "Один цвет", "Смена цвета"}) list.addRow(row);
     list.setSelectedRow(c.from);
@@ -305,8 +316,12 @@ TEST_F(ScrollBarTest, AssignedPositionIsClampedAndReportedWhenItChanges) {
     int assigned, position;
     bool runs;
   };
-  for (const Case c : {Case{50, 50, true}, Case{50, 50, false}, Case{500, 200, true},
-                       Case{32767, 200, false}, Case{-3, 1, true}, Case{1, 1, false}}) {
+  for (const Case c : {Case{.assigned = 50, .position = 50, .runs = true},
+                       Case{.assigned = 50, .position = 50, .runs = false},
+                       Case{.assigned = 500, .position = 200, .runs = true},
+                       Case{.assigned = 32767, .position = 200, .runs = false},
+                       Case{.assigned = -3, .position = 1, .runs = true},
+                       Case{.assigned = 1, .position = 1, .runs = false}}) {
     seen.clear();
     bar.setPosition(static_cast<std::int16_t>(c.assigned));
     EXPECT_EQ(bar.position(), c.position) << c.assigned;
@@ -355,12 +370,12 @@ TEST_F(ScrollBarTest, UserActionsStepByTheSmallAndLargeChange) {
     QAbstractSlider::SliderAction action;
     int position;
   };
-  for (const Case c :
-       {Case{QAbstractSlider::SliderSingleStepAdd, 105},
-        Case{QAbstractSlider::SliderSingleStepSub, 100},
-        Case{QAbstractSlider::SliderPageStepAdd, 110},
-        Case{QAbstractSlider::SliderPageStepSub, 100}, Case{QAbstractSlider::SliderToMinimum, 1},
-        Case{QAbstractSlider::SliderSingleStepSub, 1}}) {
+  for (const Case c : {Case{.action = QAbstractSlider::SliderSingleStepAdd, .position = 105},
+                       Case{.action = QAbstractSlider::SliderSingleStepSub, .position = 100},
+                       Case{.action = QAbstractSlider::SliderPageStepAdd, .position = 110},
+                       Case{.action = QAbstractSlider::SliderPageStepSub, .position = 100},
+                       Case{.action = QAbstractSlider::SliderToMinimum, .position = 1},
+                       Case{.action = QAbstractSlider::SliderSingleStepSub, .position = 1}}) {
     qbar()->triggerAction(c.action);
     EXPECT_EQ(bar.position(), c.position) << c.action;
   }
@@ -380,9 +395,10 @@ TEST_F(ScrollBarTest, ClicksOnArrowsAndTrackStepTheBar) {
     QStyle::SubControl part;
     int position;
   };
-  for (const Case c :
-       {Case{QStyle::SC_ScrollBarAddLine, 51}, Case{QStyle::SC_ScrollBarSubLine, 50},
-        Case{QStyle::SC_ScrollBarSubPage, 40}, Case{QStyle::SC_ScrollBarAddPage, 50}}) {
+  for (const Case c : {Case{.part = QStyle::SC_ScrollBarAddLine, .position = 51},
+                       Case{.part = QStyle::SC_ScrollBarSubLine, .position = 50},
+                       Case{.part = QStyle::SC_ScrollBarSubPage, .position = 40},
+                       Case{.part = QStyle::SC_ScrollBarAddPage, .position = 50}}) {
     QTest::mouseClick(qbar(), Qt::LeftButton, {}, partCentre(c.part));
     EXPECT_EQ(bar.position(), c.position) << c.part;
   }
@@ -425,11 +441,15 @@ TEST_F(ToolkitTest, TextBoxKeyPressSeesEveryCharacterAsItsCode) {
     const char* text;
     int code;
   };
-  for (const Case c :
-       {Case{Qt::Key_1, "1", '1'}, Case{Qt::Key_A, "a", 'a'}, Case{Qt::Key_Period, ".", '.'},
-        Case{Qt::Key_Return, "\r", 13}, Case{Qt::Key_Enter, "\r", 13},
-        Case{Qt::Key_Backspace, "\b", 8}, Case{Qt::Key_Backspace, "", 8},
-        Case{Qt::Key_Escape, "\x1b", 27}, Case{Qt::Key_unknown, "я", 0x44F}}) {
+  for (const Case c : {Case{.key = Qt::Key_1, .text = "1", .code = '1'},
+                       Case{.key = Qt::Key_A, .text = "a", .code = 'a'},
+                       Case{.key = Qt::Key_Period, .text = ".", .code = '.'},
+                       Case{.key = Qt::Key_Return, .text = "\r", .code = 13},
+                       Case{.key = Qt::Key_Enter, .text = "\r", .code = 13},
+                       Case{.key = Qt::Key_Backspace, .text = "\b", .code = 8},
+                       Case{.key = Qt::Key_Backspace, .text = "", .code = 8},
+                       Case{.key = Qt::Key_Escape, .text = "\x1b", .code = 27},
+                       Case{.key = Qt::Key_unknown, .text = "я", .code = 0x44F}}) {
     codes.clear();
     QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromUtf8(c.text));
     QApplication::sendEvent(box.widget(), &press);
@@ -504,10 +524,13 @@ TEST_F(ToolkitTest, EnterPressesOnlyTheFocusedButtonAndEscapeNothing) {
     std::vector<std::string> clicks;
   };
   const std::vector<Case> cases = {
-      {&ok, Qt::Key_Return, {"OK"}},        {&ok, Qt::Key_Enter, {"OK"}},
-      {&cancel, Qt::Key_Space, {"Отмена"}}, {&box, Qt::Key_Return, {}},
-      {&check, Qt::Key_Return, {}},         {&ok, Qt::Key_Escape, {}},
-      {&box, Qt::Key_Escape, {}},
+      {.focused = &ok, .key = Qt::Key_Return, .clicks = {"OK"}},
+      {.focused = &ok, .key = Qt::Key_Enter, .clicks = {"OK"}},
+      {.focused = &cancel, .key = Qt::Key_Space, .clicks = {"Отмена"}},
+      {.focused = &box, .key = Qt::Key_Return, .clicks = {}},
+      {.focused = &check, .key = Qt::Key_Return, .clicks = {}},
+      {.focused = &ok, .key = Qt::Key_Escape, .clicks = {}},
+      {.focused = &box, .key = Qt::Key_Escape, .clicks = {}},
   };
   for (const Case& c : cases) {
     clicks.clear();
@@ -643,9 +666,11 @@ TEST_F(ToolkitTest, PictureBoxShowsItsPaletteValue) {
     QColor colour;
   };
   for (const Case& c :
-       {Case{255, QColor(255, 0, 0)}, Case{65280, QColor(0, 255, 0)},
-        Case{128 * 65536, QColor(0, 0, 128)},
-        Case{192 + 192 * 256 + 192 * 65536, QColor(192, 192, 192)}, Case{0, QColor(0, 0, 0)}}) {
+       {Case{.value = 255, .colour = QColor(255, 0, 0)},
+        Case{.value = 65280, .colour = QColor(0, 255, 0)},
+        Case{.value = 128 * 65536, .colour = QColor(0, 0, 128)},
+        Case{.value = 192 + 192 * 256 + 192 * 65536, .colour = QColor(192, 192, 192)},
+        Case{.value = 0, .colour = QColor(0, 0, 0)}}) {
     box.setBackground(c.value);
     EXPECT_TRUE(box.hasBackground());
     EXPECT_EQ(box.background(), c.value);

@@ -109,8 +109,12 @@ TEST(UserControl1, AssignedValuesAreClampedIntoTheRangeAndShown) {
     int min, max, assigned, expected;
     const char* text;
   } cases[] = {
-      {1, 200, 500, 200, "200"}, {1, 200, -3, 1, "1"},          {1, 200, 77, 77, "77"},
-      {-50, 50, -7, -7, "-7"},   {-50, 50, -32768, -50, "-50"}, {0, 32767, 32767, 32767, "32767"},
+      {.min = 1, .max = 200, .assigned = 500, .expected = 200, .text = "200"},
+      {.min = 1, .max = 200, .assigned = -3, .expected = 1, .text = "1"},
+      {.min = 1, .max = 200, .assigned = 77, .expected = 77, .text = "77"},
+      {.min = -50, .max = 50, .assigned = -7, .expected = -7, .text = "-7"},
+      {.min = -50, .max = 50, .assigned = -32768, .expected = -50, .text = "-50"},
+      {.min = 0, .max = 32767, .assigned = 32767, .expected = 32767, .text = "32767"},
   };
   for (const auto& k : cases) {
     Spin s(k.min, k.max, 1, 1, (k.min + k.max) / 2);
@@ -127,10 +131,12 @@ TEST(UserControl1, ArrowsStepBySmallChangeUpRaisingAndDownLowering) {
     QStyle::SubControl arrow;
     int expected;
   } cases[] = {
-      {12, QStyle::SC_ScrollBarSubLine, 17},      // up arrow raises
-      {3, QStyle::SC_ScrollBarAddLine, 1},        // down arrow stops at Min
-      {2132, QStyle::SC_ScrollBarSubLine, 2134},  // up arrow stops at Max
-      {500, QStyle::SC_ScrollBarAddLine, 495},
+      {.value = 12, .arrow = QStyle::SC_ScrollBarSubLine, .expected = 17},  // up arrow raises
+      {.value = 3, .arrow = QStyle::SC_ScrollBarAddLine, .expected = 1},  // down arrow stops at Min
+      {.value = 2132,
+       .arrow = QStyle::SC_ScrollBarSubLine,
+       .expected = 2134},  // up arrow stops at Max
+      {.value = 500, .arrow = QStyle::SC_ScrollBarAddLine, .expected = 495},
   };
   for (const auto& k : cases) {
     Spin s(1, 2134, 5, 10, k.value);
@@ -147,7 +153,8 @@ TEST(UserControl1, TrackAboveTheThumbRaisesByLargeChangeAndBelowLowers) {
   const struct {
     QStyle::SubControl page;
     int expected;
-  } cases[] = {{QStyle::SC_ScrollBarSubPage, 1010}, {QStyle::SC_ScrollBarAddPage, 990}};
+  } cases[] = {{.page = QStyle::SC_ScrollBarSubPage, .expected = 1010},
+               {.page = QStyle::SC_ScrollBarAddPage, .expected = 990}};
   for (const auto& k : cases) {
     Spin s(1, 2134, 5, 10, 1000);
     // At its real size (19 pixels) the bar is all arrows; a taller bar has a track.
@@ -165,8 +172,9 @@ TEST(UserControl1, KeysOnTheFocusedBarMoveTheValueAsItsArrowsAndTrackDo) {
     Qt::Key key;
     int expected;
   } cases[] = {
-      {Qt::Key_Up, 105},      {Qt::Key_Down, 95},   {Qt::Key_PageUp, 120},
-      {Qt::Key_PageDown, 80}, {Qt::Key_Home, 2134}, {Qt::Key_End, 1},
+      {.key = Qt::Key_Up, .expected = 105},     {.key = Qt::Key_Down, .expected = 95},
+      {.key = Qt::Key_PageUp, .expected = 120}, {.key = Qt::Key_PageDown, .expected = 80},
+      {.key = Qt::Key_Home, .expected = 2134},  {.key = Qt::Key_End, .expected = 1},
   };
   for (const auto& k : cases) {
     Spin s(1, 2134, 5, 20, 100);
@@ -184,8 +192,11 @@ TEST(UserControl1, EnterCommitsTypedNumbersRoundedHalfToEvenAndPressesNothing) {
     const char* typed;
     int expected;
   } cases[] = {
-      {"12.5", 12}, {"13.5", 14}, {"12.51", 13}, {"7abc", 7}, {" 9", 9},
-      {"-5", 1},    {"999", 20},  {"20.4", 20},  {"0.5", 1},  {"x", 1},
+      {.typed = "12.5", .expected = 12},  {.typed = "13.5", .expected = 14},
+      {.typed = "12.51", .expected = 13}, {.typed = "7abc", .expected = 7},
+      {.typed = " 9", .expected = 9},     {.typed = "-5", .expected = 1},
+      {.typed = "999", .expected = 20},   {.typed = "20.4", .expected = 20},
+      {.typed = "0.5", .expected = 1},    {.typed = "x", .expected = 1},
   };
   for (const auto& k : cases) {
     Spin s(1, 20, 1, 1, 3);
@@ -216,8 +227,12 @@ TEST(UserControl1, LeavingTheBoxCommitsTheTypedNumberClamped) {
     const char* typed;
     int expected;
   } cases[] = {
-      {1, 20, "abc", 1}, {0, 20, "abc", 0}, {1, 50, "999", 50},
-      {1, 50, "-4", 1},  {1, 50, "33", 33}, {-10, 10, "-2.5", -2},
+      {.min = 1, .max = 20, .typed = "abc", .expected = 1},
+      {.min = 0, .max = 20, .typed = "abc", .expected = 0},
+      {.min = 1, .max = 50, .typed = "999", .expected = 50},
+      {.min = 1, .max = 50, .typed = "-4", .expected = 1},
+      {.min = 1, .max = 50, .typed = "33", .expected = 33},
+      {.min = -10, .max = 10, .typed = "-2.5", .expected = -2},
   };
   for (const auto& k : cases) {
     Spin s(k.min, k.max, 1, 1, 5);
@@ -296,20 +311,29 @@ TEST(UserControl1, NewRangeEndsMoveTheValueOnlyWhenItFallsOutside) {
     int min, maxEnd, value, assigned;
     int expected;
     Log log;
+  // clang-format off
   } cases[] = {
       // Max below the value lowers it and raises Change, then the bar follows.
-      {true, 1, 10, 5, 3, 3, {"Change 3 '3'", "Change 3 '3'", "notice Max"}},
+      {.max = true, .min = 1, .maxEnd = 10, .value = 5, .assigned = 3, .expected = 3,
+       .log = {"Change 3 '3'", "Change 3 '3'", "notice Max"}},
       // The value already at Max: the bar stands at Min and does not move.
-      {true, 1, 10, 10, 4, 4, {"Change 4 '4'", "notice Max"}},
+      {.max = true, .min = 1, .maxEnd = 10, .value = 10, .assigned = 4, .expected = 4,
+       .log = {"Change 4 '4'", "notice Max"}},
       // Max above the value: the bar, pushed inside its new range, is no move of
       // the value; the value stays and Change comes from the bar's move only.
-      {true, 1, 100, 5, 50, 5, {"Change 5 '5'", "notice Max"}},
-      {true, 1, 100, 5, 100, 5, {"notice Max"}},
+      {.max = true, .min = 1, .maxEnd = 100, .value = 5, .assigned = 50, .expected = 5,
+       .log = {"Change 5 '5'", "notice Max"}},
+      {.max = true, .min = 1, .maxEnd = 100, .value = 5, .assigned = 100, .expected = 5,
+       .log = {"notice Max"}},
       // Min above the value raises it.
-      {false, 1, 20, 3, 8, 8, {"Change 8 '8'", "Change 8 '8'", "notice Min"}},
-      {false, 1, 100, 90, 50, 90, {"Change 90 '90'", "notice Min"}},
-      {false, 1, 20, 15, 0, 15, {"Change 15 '15'", "notice Min"}},
+      {.max = false, .min = 1, .maxEnd = 20, .value = 3, .assigned = 8, .expected = 8,
+       .log = {"Change 8 '8'", "Change 8 '8'", "notice Min"}},
+      {.max = false, .min = 1, .maxEnd = 100, .value = 90, .assigned = 50, .expected = 90,
+       .log = {"Change 90 '90'", "notice Min"}},
+      {.max = false, .min = 1, .maxEnd = 20, .value = 15, .assigned = 0, .expected = 15,
+       .log = {"Change 15 '15'", "notice Min"}},
   };
+  // clang-format on
   for (const auto& k : cases) {
     Spin s(k.min, k.maxEnd, 1, 1, k.value);
     s.log.clear();
@@ -420,25 +444,21 @@ TEST(UserControl1, SavedPropertiesLeaveOutDefaultsAndKeepThePosition) {
     int min, max, smallChange, largeChange, value;
     bool enabled;
     std::vector<std::pair<std::string, long>> saved;
+  // clang-format off
   } cases[] = {
-      {1,
-       2134,
-       5,
-       10,
-       12,
-       false,
-       {{"LargeChange", 10},
-        {"Max", 2134},
-        {"Min", 1},
-        {"Value", 2123},
-        {"SmallChange", 5},
-        {"Enabled", 0}}},
+      {.min = 1, .max = 2134, .smallChange = 5, .largeChange = 10, .value = 12, .enabled = false,
+       .saved = {{"LargeChange", 10}, {"Max", 2134}, {"Min", 1}, {"Value", 2123},
+                 {"SmallChange", 5}, {"Enabled", 0}}},
       // The value at Max puts the bar at Min, the default of "Value".
-      {1, 200, 1, 10, 200, true, {{"LargeChange", 10}, {"Max", 200}, {"Min", 1}}},
+      {.min = 1, .max = 200, .smallChange = 1, .largeChange = 10, .value = 200, .enabled = true,
+       .saved = {{"LargeChange", 10}, {"Max", 200}, {"Min", 1}}},
       // The value at Min puts the bar at Max.
-      {6, 100, 1, 1, 6, true, {{"Max", 100}, {"Min", 6}, {"Value", 100}}},
-      {-5, 5, 1, 1, -5, true, {{"Max", 5}, {"Min", -5}, {"Value", 5}}},
+      {.min = 6, .max = 100, .smallChange = 1, .largeChange = 1, .value = 6, .enabled = true,
+       .saved = {{"Max", 100}, {"Min", 6}, {"Value", 100}}},
+      {.min = -5, .max = 5, .smallChange = 1, .largeChange = 1, .value = -5, .enabled = true,
+       .saved = {{"Max", 5}, {"Min", -5}, {"Value", 5}}},
   };
+  // clang-format on
   for (const auto& k : cases) {
     Spin s(k.min, k.max, k.smallChange, k.largeChange, k.value);
     s.c->setEnabled(k.enabled);

@@ -135,15 +135,23 @@ TEST_F(XWindowFixture, PutsAreCutToTheBufferAndToWhatRequestsCanName) {
     Rect shown;  // the part of the buffer that must show, empty for none
     int atX, atY;
   };
+  // clang-format off
   const Case cases[] = {
-      {"inside", {20, 30, 40, 50}, 100, 60, {20, 30, 40, 50}, 100, 60},
-      {"before the buffer's corner", {-10, -20, 30, 40}, 50, 50, {0, 0, 20, 20}, 60, 70},
-      {"past the buffer's far edges", {300, 190, 50, 50}, 0, 0, {300, 190, 20, 10}, 0, 0},
-      {"before the window's corner", {40, 40, 30, 30}, -10, -25, {50, 65, 20, 5}, 0, 0},
-      {"past 32767, which 16 bits would wrap to 10", {0, 0, 20, 20}, 65546, 10, {}, 0, 0},
-      {"past 32767 below", {0, 0, 20, 20}, 10, 65546, {}, 0, 0},
-      {"empty", {10, 10, 0, 5}, 10, 10, {}, 0, 0},
+      {.name = "inside", .r = {20, 30, 40, 50}, .x = 100, .y = 60, .shown = {20, 30, 40, 50},
+       .atX = 100, .atY = 60},
+      {.name = "before the buffer's corner", .r = {-10, -20, 30, 40}, .x = 50, .y = 50,
+       .shown = {0, 0, 20, 20}, .atX = 60, .atY = 70},
+      {.name = "past the buffer's far edges", .r = {300, 190, 50, 50}, .x = 0, .y = 0,
+       .shown = {300, 190, 20, 10}, .atX = 0, .atY = 0},
+      {.name = "before the window's corner", .r = {40, 40, 30, 30}, .x = -10, .y = -25,
+       .shown = {50, 65, 20, 5}, .atX = 0, .atY = 0},
+      {.name = "past 32767, which 16 bits would wrap to 10", .r = {0, 0, 20, 20}, .x = 65546,
+       .y = 10, .shown = {}, .atX = 0, .atY = 0},
+      {.name = "past 32767 below", .r = {0, 0, 20, 20}, .x = 10, .y = 65546, .shown = {}, .atX = 0,
+       .atY = 0},
+      {.name = "empty", .r = {10, 10, 0, 5}, .x = 10, .y = 10, .shown = {}, .atX = 0, .atY = 0},
   };
+  // clang-format on
   fillWithNoise();
   for (const Case& k : cases) {
     xcb_clear_area(c, 0, window, 0, 0, kW, kH);
@@ -173,16 +181,18 @@ TEST_F(XWindowFixture, AFrameShowsExactlyItsRectangles) {
     std::vector<Rect> rects;
   };
   const Case cases[] = {
-      {"one", {{30, 40, 50, 20}}},
-      {"apart", {{0, 0, 10, 10}, {300, 180, 20, 20}, {150, 90, 7, 3}}},
-      {"overlapping", {{20, 20, 60, 60}, {50, 50, 60, 60}, {21, 21, 1, 1}}},
-      {"touching", {{100, 100, 10, 10}, {110, 100, 10, 10}, {100, 110, 20, 5}}},
-      {"cut at the edges and empty", {{-5, -5, 20, 20}, {310, 190, 40, 40}, {60, 60, 0, 9}}},
+      {.name = "one", .rects = {{30, 40, 50, 20}}},
+      {.name = "apart", .rects = {{0, 0, 10, 10}, {300, 180, 20, 20}, {150, 90, 7, 3}}},
+      {.name = "overlapping", .rects = {{20, 20, 60, 60}, {50, 50, 60, 60}, {21, 21, 1, 1}}},
+      {.name = "touching", .rects = {{100, 100, 10, 10}, {110, 100, 10, 10}, {100, 110, 20, 5}}},
+      {.name = "cut at the edges and empty",
+       .rects = {{-5, -5, 20, 20}, {310, 190, 40, 40}, {60, 60, 0, 9}}},
       // The frame's bounds take the height from the heights and the width from
       // the widths: a narrow, tall one reaches below a wide one's side, and a
       // wide one low down would reach past the buffer's bottom by its width.
-      {"narrow and tall beside wide and low", {{10, 10, 5, 120}, {200, 20, 30, 10}}},
-      {"wide near the bottom", {{0, 150, 300, 20}, {5, 5, 5, 5}}},
+      {.name = "narrow and tall beside wide and low",
+       .rects = {{10, 10, 5, 120}, {200, 20, 30, 10}}},
+      {.name = "wide near the bottom", .rects = {{0, 150, 300, 20}, {5, 5, 5, 5}}},
   };
   const Rect later{200, 10, 30, 30};
   for (const Case& k : cases) {
