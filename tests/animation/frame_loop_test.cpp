@@ -251,8 +251,13 @@ TEST(FrameLoop, FirstFrameDrawsWithoutErasingAndPresentsOnlyTheCircles) {
 TEST(FrameLoop, EveryCircleStaysInsideAndIsOnTheScreenOnce) {
   struct Case {
     const char* name;
-    int kol, ddx, ddy, size, dd, fill, fw, rotate, Color, ramka, dgt;
-    int ob, lw1, lk;  // for ob 1, lk lines of lw1 circles (kol follows from them)
+    std::uint8_t kol, ddx, ddy, size, dd;
+    std::int16_t fill, fw, rotate;
+    std::uint8_t Color;
+    std::int16_t ramka, dgt;
+    std::uint8_t ob;  // for ob 1, lk lines of lw1 circles (kol follows from them)
+    std::int16_t lw1;
+    std::uint8_t lk;
   };
   // clang-format off
   const Case cases[] = {
@@ -290,21 +295,21 @@ TEST(FrameLoop, EveryCircleStaysInsideAndIsOnTheScreenOnce) {
   for (const Case& c : cases) {
     Rig rig(160, 120);
     Form1& f = rig.form;
-    f.kol = static_cast<std::uint8_t>(c.kol);
-    f.ddx = static_cast<std::uint8_t>(c.ddx);
-    f.ddy = static_cast<std::uint8_t>(c.ddy);
-    f.size = static_cast<std::uint8_t>(c.size);
-    f.dd = static_cast<std::uint8_t>(c.dd);
-    f.fill = static_cast<std::int16_t>(c.fill);
-    f.fw = static_cast<std::int16_t>(c.fw);
-    f.rotate = static_cast<std::int16_t>(c.rotate);
-    f.Color = static_cast<std::uint8_t>(c.Color);
-    f.ramka = static_cast<std::int16_t>(c.ramka);
-    f.dgt = static_cast<std::int16_t>(c.dgt);
+    f.kol = c.kol;
+    f.ddx = c.ddx;
+    f.ddy = c.ddy;
+    f.size = c.size;
+    f.dd = c.dd;
+    f.fill = c.fill;
+    f.fw = c.fw;
+    f.rotate = c.rotate;
+    f.Color = c.Color;
+    f.ramka = c.ramka;
+    f.dgt = c.dgt;
     if (c.ob != 0) {
-      f.ob = static_cast<std::uint8_t>(c.ob);
-      f.lw1 = static_cast<std::int16_t>(c.lw1);
-      f.lk = static_cast<std::uint8_t>(c.lk);
+      f.ob = c.ob;
+      f.lw1 = c.lw1;
+      f.lk = c.lk;
     }
     PixelImage background;
     int wrongScreens = 0, outside = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,7 +64,9 @@ TEST(Prepare, ChosenColourComesFromTheFirstMatchingSwatch) {
 TEST(Prepare, FiguresSetTheirSizeAndCountAndTheCountStaysWithinTheArrays) {
   struct Case {
     const char* name;
-    int ob, kol, lw, lw1, lw2, lh, lk;
+    std::uint8_t ob, kol;
+    std::int16_t lw, lw1, lw2, lh;
+    std::uint8_t lk;
     int wantLw, wantKol;
   };
   // clang-format off
@@ -85,13 +88,13 @@ TEST(Prepare, FiguresSetTheirSizeAndCountAndTheCountStaysWithinTheArrays) {
   for (const Case& c : cases) {
     Rig rig(320, 200);
     Form1& f = rig.form;
-    f.ob = static_cast<std::uint8_t>(c.ob);
-    f.kol = static_cast<std::uint8_t>(c.kol);
-    f.lw = static_cast<std::int16_t>(c.lw);
-    f.lw1 = static_cast<std::int16_t>(c.lw1);
-    f.lw2 = static_cast<std::int16_t>(c.lw2);
-    f.lh = static_cast<std::int16_t>(c.lh);
-    f.lk = static_cast<std::uint8_t>(c.lk);
+    f.ob = c.ob;
+    f.kol = c.kol;
+    f.lw = c.lw;
+    f.lw1 = c.lw1;
+    f.lw2 = c.lw2;
+    f.lh = c.lh;
+    f.lk = c.lk;
     f.Prepare();
     EXPECT_EQ(f.lw, c.wantLw) << c.name;
     EXPECT_EQ(f.kol, c.wantKol) << c.name;
