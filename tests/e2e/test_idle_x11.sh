@@ -177,20 +177,24 @@ end_session "$XDG_SID"
 XDG_SID=
 
 # SIGTERM while the saver runs ends both, and the server's screen-saver
-# settings are as they were before the launcher.
-sigterm_ends_and_restores() {
-  xset s 500 50
+# timeout and cycle are as they were before the launcher. A server whose
+# screen saver was off (timeout 0) gets the delay while the launcher runs.
+sigterm_ends_and_restores() { # sigterm_ends_and_restores TIMEOUT CYCLE
+  xset s "$1" "$2"
   launcher_up || return 1
   wait_saver 30 || return 1
   kill -TERM "$IDLE_PID"
   ends_within "$IDLE_PID" 20 || { echo "  the launcher did not end"; return 1; }
   IDLE_PID=
   wait_gone "$SAVER_PID" 20 || { echo "  the saver outlived the launcher"; return 1; }
-  [ "$(server_timeout) $(server_cycle)" = "500 50" ] ||
-    { echo "  the server's timeout and cycle are $(server_timeout) $(server_cycle), not 500 50"; return 1; }
+  [ "$(server_timeout) $(server_cycle)" = "$1 $2" ] ||
+    { echo "  the server's timeout and cycle are $(server_timeout) $(server_cycle), not $1 $2"; return 1; }
 }
-check "SIGTERM while the saver runs ends both and puts the server's timeout back" \
-  row sigterm sigterm_ends_and_restores
+for settings in "500 50" "0 0"; do
+  # shellcheck disable=SC2086
+  check "SIGTERM while the saver runs ends both and puts the server's timeout back ($settings)" \
+    row sigterm sigterm_ends_and_restores $settings
+done
 
 # Refusals: what runs first on the display, then a launcher that must end at
 # once with status 1 and one line, leaving the server's timeout as it was.
@@ -257,7 +261,8 @@ display_lost() { # display_lost idle|saver
   [ "$1" = saver ] && delay=$DELAY
   "$TOVRIK_IDLE" --delay "$delay" 2>"$log" &
   IDLE_PID=$!
-  IDLE_LOG=$log
+  # shellcheck disable=SC2034
+  IDLE_LOG=$log  # for show_idle_log
   poll 30 timeout_is "$delay" || { echo "  the launcher did not set the timeout"; return 1; }
   if [ "$1" = saver ]; then wait_saver 30 || return 1; fi
   { kill -KILL "$XVFB_PID"; wait "$XVFB_PID"; } 2>/dev/null
