@@ -2,7 +2,8 @@
 # tovrik-idle on an X display: the server's own screen saver tells idle time.
 # The saver comes after the delay and shows its circles, a key ends it, and it
 # comes again; input, `xset s reset`, a client's suspend of the server's saver
-# and `xdg-screensaver suspend` hold it off until they stop; one launcher per
+# and `xdg-screensaver suspend` hold it off until they stop; the server's
+# screen saver turned on by hand starts it at once; one launcher per
 # display, none beside the xscreensaver daemon or another program that shows
 # the server's saver; SIGTERM ends the launcher and its saver and puts the
 # server's timeout back; a lost display ends it with one line and status 1.
@@ -175,6 +176,23 @@ held_off_by_xdg_screensaver() {
 check "xdg-screensaver suspend holds the saver off until resumed" row xdg held_off_by_xdg_screensaver
 end_session "$XDG_SID"
 XDG_SID=
+
+# The server's screen saver turned on by hand (`xset s activate`, which is
+# also what `xdg-screensaver activate` does on a plain X display) starts the
+# saver at once, long before the delay; so does one already on when the
+# launcher starts.
+activated() { # activated before|after
+  xset s 600 600
+  xdotool mousemove 5 5
+  [ "$1" = before ] && xset s activate
+  start_idle --delay 60
+  poll 30 timeout_is 60 || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
+  [ "$1" = after ] && xset s activate
+  wait_saver 20
+}
+check "xset s activate starts the saver at once" row activate activated after
+check "a server's screen saver already on when the launcher starts starts the saver" \
+  row activate activated before
 
 # SIGTERM while the saver runs ends both, and the server's screen-saver
 # timeout and cycle are as they were before the launcher. A server whose
