@@ -35,10 +35,10 @@ bool named(const char* variable) {
 
 // The display of the session: the Wayland compositor where one is named and
 // answers, else the X display.
-std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay() {
+std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay(tovrik::EventLoop& loop) {
   if (named("WAYLAND_DISPLAY"))
     if (auto display = tovrik::openWaylandSessionDisplay()) return display;
-  if (named("DISPLAY")) return tovrik::openX11SessionDisplay();
+  if (named("DISPLAY")) return tovrik::openX11SessionDisplay(loop);
   return nullptr;
 }
 
@@ -49,7 +49,9 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
   QCoreApplication app(argc, argv);
   endingSignals.watch();
 
-  const std::unique_ptr<SessionDisplay> display = openSessionDisplay();
+  QtClock clock;
+  QtEventLoop events(clock);
+  const std::unique_ptr<SessionDisplay> display = openSessionDisplay(events);
   if (!display) {
     say("no display could be opened");
     return 1;
@@ -73,8 +75,6 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
     say("GNOME blanks the screen after " + std::to_string(*blank) + " idle seconds, before the saver's " +
         std::to_string(command.delaySeconds) + ": the saver will not be seen (Settings, Power, Screen Blank)");
 
-  QtClock clock;
-  QtEventLoop events(clock);
   IdlePolicy* policyPtr = nullptr;
   SaverProcess saver(saverBesideThisProgram(), [&policyPtr](int status) {
     if (status != 0) say("the saver ended with status " + std::to_string(status));

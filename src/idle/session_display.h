@@ -7,6 +7,7 @@
 #include <string>
 
 #include "idle/idle_source.h"
+#include "platform/event_loop.h"
 
 namespace tovrik {
 
@@ -24,7 +25,8 @@ class SessionDisplay {
 // The Wayland compositor named by WAYLAND_DISPLAY, or null when none is
 // reachable.
 std::unique_ptr<SessionDisplay> openWaylandSessionDisplay();
-// The X display named by DISPLAY, or null when none can be opened.
-std::unique_ptr<SessionDisplay> openX11SessionDisplay();
+// The X display named by DISPLAY, or null when none can be opened; its
+// connection is watched by the loop, which outlives the display.
+std::unique_ptr<SessionDisplay> openX11SessionDisplay(EventLoop& loop);
 
 }  // namespace tovrik
