@@ -81,8 +81,7 @@ bool drawsWithoutToolkit(SaverPath path) {
 OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoop& loop) {
   switch (path) {
     case SaverPath::X11HostWindow:
-      return [name = env.hostWindow,
-              &loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+      return [name = env.hostWindow, &loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
         auto x = std::make_unique<XConnection>(loop);
         auto window = std::make_unique<HostWindow>(*x, name, std::move(events));
         return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));

@@ -13,27 +13,25 @@ namespace {
 constexpr char kName[] = "TOVRIK_TEST_ENVIRONMENT_FLAG";
 
 TEST(Environment, FlagIsAWholeNumberEqualToOne) {
-  struct Case {
-    const char* value;
-    bool flag;
+  // clang-format off
+  const char* const ones[] = {
+      "1", " 1", "1 ", "\t1\n", "\v\f\r1", "+1", "01", "001", "0x1", "0X01", "+0x1", "0b1",
+      "0B001",
+      "0000000000001", "            1",  // thirteen characters
   };
-  const Case cases[] = {
-      {"1", true},           {" 1", true},       {"1 ", true},       {"\t1\n", true},
-      {"\v\f\r1", true},     {"+1", true},       {"01", true},       {"001", true},
-      {"0x1", true},         {"0X01", true},     {"+0x1", true},     {"0b1", true},
-      {"0B001", true},       {"0000000000001", true},  // thirteen characters
-      {"00000000000001", false},                      // fourteen
-      {"            1", true},  {"             1", false},
-      {"", false},           {" ", false},       {"0", false},       {"00", false},
-      {"2", false},          {"10", false},      {"11", false},      {"-1", false},
-      {"- 1", false},        {"+ 1", false},     {"1.0", false},     {"1e0", false},
-      {"1a", false},         {"1 1", false},     {"0x", false},      {"0x 1", false},
-      {"0o1", false},        {"true", false},    {"yes", false},     {"0b2", false},
-      {"08", false},         {"0x10", false},    {"0b11", false},
+  const char* const others[] = {
+      "00000000000001", "             1",  // fourteen characters
+      "", " ", "0", "00", "2", "10", "11", "-1", "- 1", "+ 1", "1.0", "1e0", "1a", "1 1", "0x",
+      "0x 1", "0o1", "true", "yes", "0b2", "08", "0x10", "0b11",
   };
-  for (const Case& c : cases) {
-    setenv(kName, c.value, 1);
-    EXPECT_EQ(environmentFlag(kName), c.flag) << '"' << c.value << '"';
+  // clang-format on
+  for (const char* value : ones) {
+    setenv(kName, value, 1);
+    EXPECT_TRUE(environmentFlag(kName)) << '"' << value << '"';
+  }
+  for (const char* value : others) {
+    setenv(kName, value, 1);
+    EXPECT_FALSE(environmentFlag(kName)) << '"' << value << '"';
   }
   unsetenv(kName);
   EXPECT_FALSE(environmentFlag(kName)) << "not set";

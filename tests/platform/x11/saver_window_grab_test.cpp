@@ -22,11 +22,11 @@ xcb_window_t rootOf(xcb_connection_t* connection) {
 }
 
 bool grabKeyboard(xcb_connection_t* connection) {
-  xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-      connection,
-      xcb_grab_keyboard(connection, 0, rootOf(connection), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                        XCB_GRAB_MODE_ASYNC),
-      nullptr);
+  xcb_grab_keyboard_reply_t* reply =
+      xcb_grab_keyboard_reply(connection,
+                              xcb_grab_keyboard(connection, 0, rootOf(connection), XCB_CURRENT_TIME,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                              nullptr);
   const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
   std::free(reply);
   return grabbed;
@@ -47,6 +47,7 @@ void runUntil(VirtualTime& time, std::uint32_t until) {
 }
 
 TEST(SaverWindowGrab, TriedAgainEveryFifthOfASecondUntilTheTwentyFifthTry) {
+  // clang-format off
   struct Case {
     const char* what;
     std::uint32_t released;  // when the other client lets the keyboard go
@@ -55,10 +56,14 @@ TEST(SaverWindowGrab, TriedAgainEveryFifthOfASecondUntilTheTwentyFifthTry) {
     bool taken;
   };
   const Case cases[] = {
-      {"let go between tries", 1000, 1199, 1200, true},
-      {"let go before the last try", 4700, 4799, 4800, true},
-      {"let go after the last try", 4800, 4800, 10000, false},
+      {.what = "let go between tries", .released = 1000, .before = 1199, .after = 1200,
+       .taken = true},
+      {.what = "let go before the last try", .released = 4700, .before = 4799, .after = 4800,
+       .taken = true},
+      {.what = "let go after the last try", .released = 4800, .before = 4800, .after = 10000,
+       .taken = false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
