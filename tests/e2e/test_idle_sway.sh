@@ -128,7 +128,8 @@ inhibited() { foot_view | jq -e '.inhibit_idle == true and .idle_inhibitors.user
 check "sway holds the window's inhibitor active" poll 10 inhibited
 start_launcher
 check "the launcher starts" poll 10 logged "idle time from org_kde_kwin_idle"
-check "no saver starts while the inhibitor holds (three delays)" holds_for $((3 * DELAY + 1)) no_saver_runs
+held_off() { launcher_runs && no_saver_runs; }
+check "no saver starts while the inhibitor holds (three delays)" holds_for $((3 * DELAY + 1)) held_off
 check "the inhibitor is still active" inhibited
 wl_msg "[app_id=$APP_ID] inhibit_idle none" >/dev/null
 check "once it is gone, the saver starts" wait_saver 20
