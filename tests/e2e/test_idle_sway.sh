@@ -3,7 +3,8 @@
 # protocol sway offers: it starts the saver after the delay (not before) and
 # again after a key ended it; a window held awake by an idle inhibitor keeps
 # it off until the inhibitor goes; a second launcher for the same compositor
-# is refused, however WAYLAND_DISPLAY names it; SIGTERM ends the launcher and
+# is refused, however WAYLAND_DISPLAY names it, and so is one whose lock
+# has no place or is a link; SIGTERM ends the launcher and
 # its saver; and the compositor going away ends it with status 1 and one line.
 set -u
 TOVRIK=$1
@@ -87,26 +88,39 @@ check "the launcher goes on" launcher_runs
 check "after the next delay it starts the saver again" poll 20 other_saver "${first:-none}"
 check "the saver shows again" shows_saver
 
-# --- A second launcher for the same compositor -------------------------------------
-# Each way of naming the compositor: its socket's name, and its path.
-names=(
-  "$WAYLAND_DISPLAY"
-  "$WL_WORK/run/$WAYLAND_DISPLAY"
+# --- Launchers refused ------------------------------------------------------------
+# A second launcher for the same compositor, however WAYLAND_DISPLAY names it
+# (its socket's name, its path); one with no runtime folder for the lock; and
+# one whose lock file is a link someone put there (the compositor reached
+# through a link named "linked", whose lock file links to a file of the user's).
+run=$WL_WORK/run
+mkdir -p "$WL_WORK/links"
+ln -s "$run/$WAYLAND_DISPLAY" "$WL_WORK/links/linked"
+ln -s "$WL_WORK/home/lock-target" "$run/tovrik-idle-linked.lock"
+chown -h "$WL_USER:" "$run/tovrik-idle-linked.lock"
+refusals=(
+  # environment                                        | the one line
+  "WAYLAND_DISPLAY=$WAYLAND_DISPLAY                     | tovrik-idle already runs for the Wayland compositor $WAYLAND_DISPLAY"
+  "WAYLAND_DISPLAY=$run/$WAYLAND_DISPLAY                | tovrik-idle already runs for the Wayland compositor $run/$WAYLAND_DISPLAY"
+  "XDG_RUNTIME_DIR= WAYLAND_DISPLAY=$run/$WAYLAND_DISPLAY | XDG_RUNTIME_DIR names no folder for the lock that keeps to one tovrik-idle per Wayland compositor"
+  "WAYLAND_DISPLAY=$WL_WORK/links/linked                | the lock file $run/tovrik-idle-linked.lock could not be opened: Too many levels of symbolic links"
 )
-for name in "${names[@]}"; do
-  out=$WL_WORK/second-$RANDOM.log
-  wl_spawn second "$out" WAYLAND_DISPLAY="$name" tovrik-idle --delay "$DELAY"
-  if wait_gone "$second" 10; then
-    { wait "$second"; } 2>/dev/null
+for row in "${refusals[@]}"; do
+  env=$(echo "${row%%|*}" | xargs) line=$(echo "${row#*|}" | sed 's/^ *//')
+  out=$WL_WORK/refused-$RANDOM.log
+  # shellcheck disable=SC2086
+  wl_spawn refused "$out" $env tovrik-idle --delay "$DELAY"
+  if wait_gone "$refused" 10; then
+    { wait "$refused"; } 2>/dev/null
     status=$?
   else
     status=running
   fi
-  wl_stop "$second"
-  check "WAYLAND_DISPLAY=$name: a second launcher is refused (status $status)" test "$status" = 1
-  check "WAYLAND_DISPLAY=$name: with one line saying so" \
-    test "$(cat "$out")" = "tovrik-idle: tovrik-idle already runs for the Wayland compositor $name"
+  wl_stop "$refused"
+  check "$env: the launcher is refused (status $status)" test "$status" = 1
+  check "$env: with one line saying why" test "$(cat "$out")" = "tovrik-idle: $line"
 done
+check "no lock file was made through the link" test ! -e "$WL_WORK/home/lock-target"
 check "the first launcher goes on" launcher_runs
 
 # --- SIGTERM -------------------------------------------------------------------------
