@@ -6,6 +6,8 @@
 # is refused, however WAYLAND_DISPLAY names it, and so is one whose lock
 # has no place or is a link; SIGTERM ends the launcher and
 # its saver; and the compositor going away ends it with status 1 and one line.
+# A stand-in compositor shows the standard idle protocol, preferred where both
+# are offered, a seat that comes late, and a compositor with neither protocol.
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
@@ -150,6 +152,210 @@ check "once it is gone, the saver starts" wait_saver 20
 check "and shows over the window" shows_saver
 stop_launcher
 wl_stop "$FOOT"
+
+# --- The standard idle protocol, through a stand-in compositor ---------------------
+# A compositor that offers a seat and the idle protocols the mode names, and
+# tells each idle notification "idled" once its timeout has passed with no
+# activity; SIGUSR1 stands for input (then "resumed", and the timeout counts
+# again). What it is asked for goes to its output. Modes: "ext" (the standard
+# protocol), "both" (that and the older one), "late-seat" (the standard one,
+# its seat announced only after the client's first roundtrip), "none" (a seat
+# only).
+cat >"$WL_WORK/idle_compositor.py" <<'PY'
+import os, selectors, signal, socket, struct, sys, time
+
+path, mode = sys.argv[1], sys.argv[2]
+SEAT, NOTIFIER = 1, 2  # global names
+globals_now = [(SEAT, "wl_seat", 5)] if mode != "late-seat" else []
+if mode in ("ext", "both", "late-seat"):
+    globals_now.append((NOTIFIER, "ext_idle_notifier_v1", 1))
+if mode == "both":
+    globals_now.append((NOTIFIER + 1, "org_kde_kwin_idle", 1))
+later = [(SEAT, "wl_seat", 5)] if mode == "late-seat" else []
+
+def string(text):
+    data = text.encode() + b"\0"
+    return struct.pack("=I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+def message(obj, opcode, payload=b""):
+    return struct.pack("=II", obj, (8 + len(payload)) << 16 | opcode) + payload
+
+def say(line):
+    print(line, flush=True)
+
+class Client:
+    def __init__(self, conn):
+        self.conn, self.data, self.registry = conn, b"", None
+        self.kinds = {1: "display"}
+        self.notes = {}  # id -> [timeout, deadline, idle]
+        self.seat_at = None
+
+    def send(self, data):
+        self.conn.sendall(data)
+
+    def handle(self, obj, op, args):
+        kind = self.kinds.get(obj)
+        if kind == "display" and op == 0:  # sync
+            (cb,) = struct.unpack("=I", args[:4])
+            self.send(message(cb, 0, struct.pack("=I", 0)) + message(1, 1, struct.pack("=I", cb)))
+        elif kind == "display" and op == 1:  # get_registry
+            (self.registry,) = struct.unpack("=I", args[:4])
+            self.kinds[self.registry] = "registry"
+            for g in globals_now:
+                self.announce(g)
+            if later:
+                self.seat_at = time.monotonic() + 1.5
+        elif kind == "registry" and op == 0:  # bind(name, interface, version, id)
+            (name, n) = struct.unpack("=II", args[:8])
+            iface = args[8:8 + n - 1].decode()
+            off = 8 + n + (-n % 4)
+            (version, new) = struct.unpack("=II", args[off:off + 8])
+            self.kinds[new] = iface
+            say("bound %s" % iface)
+        elif kind == "ext_idle_notifier_v1" and op == 1:  # get_idle_notification(id, timeout, seat)
+            (new, timeout, seat) = struct.unpack("=III", args[:12])
+            self.kinds[new] = "notification"
+            self.notes[new] = [timeout, time.monotonic() + timeout / 1000, False]
+            say("notification %d ms" % timeout)
+        elif kind == "notification" and op == 0:  # destroy
+            self.notes.pop(obj, None)
+
+    def announce(self, g):
+        self.send(message(self.registry, 0, struct.pack("=I", g[0]) + string(g[1]) + struct.pack("=I", g[2])))
+
+    def read(self):
+        chunk = self.conn.recv(4096)
+        if not chunk:
+            return False
+        self.data += chunk
+        while len(self.data) >= 8:
+            obj, word = struct.unpack("=II", self.data[:8])
+            size = word >> 16
+            if len(self.data) < size:
+                break
+            self.handle(obj, word & 0xFFFF, self.data[8:size])
+            self.data = self.data[size:]
+        return True
+
+    def tick(self, now):
+        if self.seat_at is not None and now >= self.seat_at:
+            self.seat_at = None
+            for g in later:
+                self.announce(g)
+        for nid, note in self.notes.items():
+            if not note[2] and now >= note[1]:
+                note[2] = True
+                self.send(message(nid, 0))
+                say("idled")
+
+    def activity(self, now):
+        for nid, note in self.notes.items():
+            if note[2]:
+                self.send(message(nid, 1))
+                say("resumed")
+            note[1], note[2] = now + note[0] / 1000, False
+
+clients = {}
+sel = selectors.DefaultSelector()
+server = socket.socket(socket.AF_UNIX)
+server.bind(path)
+server.listen()
+sel.register(server, selectors.EVENT_READ)
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+r, w = os.pipe()
+os.set_blocking(w, False)
+signal.set_wakeup_fd(w)
+signal.signal(signal.SIGUSR1, lambda *_: None)
+sel.register(r, selectors.EVENT_READ)
+say("listening")
+while True:
+    for key, _ in sel.select(0.05):
+        if key.fileobj is server:
+            conn, _ = server.accept()
+            clients[conn] = Client(conn)
+            sel.register(conn, selectors.EVENT_READ)
+        elif key.fileobj == r:
+            if signal.SIGUSR1 in os.read(r, 64):
+                for c in clients.values():
+                    c.activity(time.monotonic())
+        else:
+            c = clients[key.fileobj]
+            try:
+                alive = c.read()
+            except OSError:
+                alive = False
+            if not alive:
+                sel.unregister(key.fileobj)
+                key.fileobj.close()
+                del clients[key.fileobj]
+    now = time.monotonic()
+    for c in list(clients.values()):
+        try:
+            c.tick(now)
+        except OSError:
+            pass
+PY
+# The launcher runs a stand-in saver beside it, which notes its id and waits
+# (with the ending signals let through, as the saver does).
+fake=$WL_WORK/fake
+mkdir -p "$fake/bin" "$fake/run"
+chmod 700 "$fake/run"
+cp "$TOVRIK_IDLE" "$fake/bin/tovrik-idle"
+cat >"$fake/bin/tovrik" <<PY
+#!/usr/bin/python3
+import os, signal, time
+signal.pthread_sigmask(signal.SIG_UNBLOCK, [signal.SIGTERM, signal.SIGINT, signal.SIGHUP])
+with open("$fake/started", "a") as f:
+    f.write("%d\\n" % os.getpid())
+time.sleep(600)
+PY
+chmod 755 "$fake/bin/tovrik"
+# started_count N: the stand-in saver has been started N times.
+started_count() { [ -f "$fake/started" ] && [ "$(wc -l <"$fake/started")" -ge "$1" ]; }
+asked() { grep -qxF -- "$1" "$FAKE_LOG"; }
+modes=(
+  # mode       idle time from
+  "ext         ext_idle_notifier_v1"
+  "both        ext_idle_notifier_v1"
+  "late-seat   ext_idle_notifier_v1"
+)
+for row in "${modes[@]}"; do
+  read -r mode from <<<"$row"
+  rm -f "$fake/run/sock" "$fake/started"
+  FAKE_LOG=$fake/compositor-$mode.log
+  /usr/bin/python3 "$WL_WORK/idle_compositor.py" "$fake/run/sock" "$mode" >"$FAKE_LOG" 2>&1 &
+  fake_pid=$!
+  poll 10 asked listening || echo "  the stand-in compositor did not start"
+  IDLE_LOG=$fake/idle-$mode.log
+  env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY XDG_RUNTIME_DIR="$fake/run" WAYLAND_DISPLAY="$fake/run/sock" \
+    TOVRIK_DEBUG=1 "$fake/bin/tovrik-idle" --delay "$DELAY" >"$IDLE_LOG" 2>&1 &
+  IDLE_PID=$!
+  check "$mode: idle time from $from" poll 10 logged "tovrik-idle: idle time from $from"
+  check "$mode: it asks for a notification after the delay" poll 10 asked "notification $((DELAY * 1000)) ms"
+  check "$mode: at idle it starts the saver" poll 20 started_count 1
+  first=$(head -n 1 "$fake/started" 2>/dev/null)
+  [ -z "$first" ] || kill -TERM "$first"
+  kill -USR1 "$fake_pid"
+  check "$mode: input, then idle again: it starts the saver again" poll 20 started_count 2
+  check "$mode: the launcher goes on" launcher_runs
+  end_process "$IDLE_PID" "$fake_pid"
+done
+# A compositor with no idle protocol: the launcher says so.
+rm -f "$fake/run/sock"
+FAKE_LOG=$fake/compositor-none.log
+/usr/bin/python3 "$WL_WORK/idle_compositor.py" "$fake/run/sock" none >"$FAKE_LOG" 2>&1 &
+fake_pid=$!
+poll 10 asked listening || echo "  the stand-in compositor did not start"
+out=$fake/idle-none.log
+env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY XDG_RUNTIME_DIR="$fake/run" WAYLAND_DISPLAY="$fake/run/sock" \
+  "$fake/bin/tovrik-idle" --delay "$DELAY" >"$out" 2>&1 &
+none_pid=$!
+status=running
+if ends_within "$none_pid" 10; then status=$ENDED_STATUS; fi
+check "no idle protocol: the launcher ends with status 1 ($status)" test "$status" = 1
+check "no idle protocol: with one line saying so" test "$(cat "$out")" = \
+  "tovrik-idle: the display tells no idle time: it offers neither an idle protocol nor an idle monitor"
+end_process "$fake_pid"
 
 # --- The compositor going away -----------------------------------------------------
 start_launcher TOVRIK_DEBUG=0
