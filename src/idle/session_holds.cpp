@@ -49,8 +49,6 @@ SessionHolds::SessionHolds(std::function<void()> released) : parts_(std::make_un
   parts_->session = sessionBus();
   if (parts_->session) parts_->service = std::make_unique<ScreenSaverService>(*parts_->session, std::move(released));
   parts_->system = systemBus();
-  // Without logind the system bus has nothing to tell.
-  if (parts_->system && !hasOwner(*parts_->system, kLogin1)) parts_->system.reset();
 }
 
 SessionHolds::~SessionHolds() = default;
