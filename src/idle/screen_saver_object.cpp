@@ -11,7 +11,7 @@ namespace tovrik {
 uint ScreenSaverObject::Inhibit(const QString& application_name, const QString& reason_for_inhibit) {
   const unsigned cookie = service_.inhibit(message().service(), application_name, reason_for_inhibit);
   if (cookie == 0)
-    sendErrorReply(QDBusError::LimitsExceeded, "this connection already holds the most inhibitions it may");
+    sendErrorReply(QDBusError::LimitsExceeded, "no more inhibitions are taken: this connection or all together hold the most they may");
   return cookie;
 }
 

@@ -15,6 +15,8 @@ constexpr const char* kName = "org.freedesktop.ScreenSaver";
 // Outside text as kept: control characters made spaces, cut to the length.
 QString keptText(const QString& text) {
   QString kept = text.left(ScreenSaverService::kMaxTextLength);
+  // Not half a character at the cut.
+  if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
   for (QChar& c : kept)
     if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) c = QLatin1Char(' ');
   return kept.trimmed();
@@ -71,7 +73,7 @@ std::string ScreenSaverService::heldBy() const {
 unsigned ScreenSaverService::inhibit(const QString& caller, const QString& application, const QString& reason) {
   const auto ofCaller = std::count_if(held_.begin(), held_.end(),
                                       [&](const auto& entry) { return entry.second.caller == caller; });
-  if (ofCaller >= kMaxPerCaller) return 0;
+  if (ofCaller >= kMaxPerCaller || held_.size() >= std::size_t(kMaxInhibitions)) return 0;
   unsigned cookie = lastCookie_;
   do ++cookie;
   while (cookie == 0 || held_.count(cookie));

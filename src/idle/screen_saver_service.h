@@ -20,9 +20,10 @@ namespace tovrik {
 
 class ScreenSaverService {
  public:
-  // What one caller may hold, and the most of each text kept; the callers are
-  // any program on the bus.
+  // What one caller may hold, what all together may, and the most of each
+  // text kept; the callers are any program on the bus.
   static constexpr int kMaxPerCaller = 16;
+  static constexpr int kMaxInhibitions = 256;
   static constexpr int kMaxTextLength = 80;
 
   // Takes the name on the connection when no other program holds it; else
@@ -39,7 +40,8 @@ class ScreenSaverService {
   std::string heldBy() const;
 
   // The methods, for the exported objects; `caller` is the caller's unique
-  // name. Inhibit gives 0 when the caller already holds its most.
+  // name. Inhibit gives 0 when the caller, or all callers together, already
+  // hold the most they may.
   unsigned inhibit(const QString& caller, const QString& application, const QString& reason);
   void unInhibit(const QString& caller, unsigned cookie);
 

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <memory>
+#include <vector>
 
 #include "idle/screen_saver_service.h"
 
@@ -217,11 +218,36 @@ TEST_F(ScreenSaverServiceTest, ACallerHoldsAtMostItsShareAndShortTexts) {
   EXPECT_NE(inhibit(other, "Other", "te\x1bxt\n"), 0u);
 }
 
+TEST_F(ScreenSaverServiceTest, AllCallersTogetherHoldAtMostTheTotal) {
+  startService();
+  constexpr int callers = ScreenSaverService::kMaxInhibitions / ScreenSaverService::kMaxPerCaller;
+  std::vector<QDBusConnection> players;
+  unsigned first = 0;
+  for (int n = 0; n < callers; ++n) {
+    players.push_back(connect("player" + QString::number(n)));
+    for (int k = 0; k < ScreenSaverService::kMaxPerCaller; ++k) {
+      const unsigned cookie = inhibit(players.back(), "Player", "film");
+      ASSERT_NE(cookie, 0u);
+      if (first == 0) first = cookie;
+    }
+  }
+  QDBusConnection late = connect("late");
+  EXPECT_EQ(call(late, kPath, "Inhibit", {"Late", "film"}).type(), QDBusMessage::ErrorMessage);
+  // One given back makes room again.
+  unInhibit(players.front(), first);
+  EXPECT_NE(inhibit(late, "Late", "film"), 0u);
+}
+
 TEST_F(ScreenSaverServiceTest, ControlCharactersAreNotKept) {
   startService();
   QDBusConnection player = connect("player");
-  inhibit(player, "Pla\x1byer", "fi\nlm\x07");
+  const unsigned cookie = inhibit(player, "Pla\x1byer", "fi\nlm\x07");
   EXPECT_EQ(service_->heldBy(), "a program keeps the screen on: Pla yer (fi lm)");
+  // A name cut at the most kept loses no half of a character.
+  unInhibit(player, cookie);
+  inhibit(player, QString(ScreenSaverService::kMaxTextLength - 1, 'p') + QString::fromUtf8("\U0001F3AC"), "");
+  EXPECT_EQ(service_->heldBy(),
+            "a program keeps the screen on: " + std::string(ScreenSaverService::kMaxTextLength - 1, 'p'));
 }
 
 TEST_F(ScreenSaverServiceTest, TheNameIsLeftToTheProgramThatHasIt) {
