@@ -10,6 +10,9 @@
                                     manager (flag 8); SIGUSR1 gives it back
   idle_bus_peer.py locked           owns org.gnome.ScreenSaver and answers
                                     GetActive with true, a locked session
+  idle_bus_peer.py saver-on         owns org.freedesktop.ScreenSaver, as another
+                                    desktop's screen saver does, and answers
+                                    GetActive with true: its saver is on
   idle_bus_peer.py login1 BLOCKED LOCKED
                                     owns org.freedesktop.login1 on the system bus
                                     with the Manager's BlockInhibited and the
@@ -35,6 +38,16 @@ class Locked(dbus.service.Object):
     @dbus.service.method("org.gnome.ScreenSaver", in_signature="", out_signature="b")
     def GetActive(self):
         return True
+
+
+class SaverOn(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="", out_signature="b")
+    def GetActive(self):
+        return True
+
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="ss", out_signature="u")
+    def Inhibit(self, application, reason):
+        return 1
 
 
 class Login1(dbus.service.Object):
@@ -72,6 +85,10 @@ def main():
         bus = dbus.SessionBus()
         keep.append(dbus.service.BusName("org.gnome.ScreenSaver", bus, do_not_queue=True))
         keep.append(Locked(bus, "/org/gnome/ScreenSaver"))
+    elif mode == "saver-on":
+        bus = dbus.SessionBus()
+        keep.append(dbus.service.BusName("org.freedesktop.ScreenSaver", bus, do_not_queue=True))
+        keep.append(SaverOn(bus, "/org/freedesktop/ScreenSaver"))
     elif mode == "login1":
         bus = dbus.SystemBus()
         keep.append(dbus.service.BusName("org.freedesktop.login1", bus, do_not_queue=True))

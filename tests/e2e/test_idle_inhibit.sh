@@ -3,8 +3,9 @@
 # screen-saver service on the session bus: it offers it itself, and a program
 # holding Inhibit on a live connection, as a browser playing a film does,
 # holds the saver off until it gives the cookie back with UnInhibit, or until
-# it leaves the bus; at the service's path and at the older /ScreenSaver. Input
-# comes from xdotool.
+# it leaves the bus; at the service's path and at the older /ScreenSaver. Where
+# another program has the service, the launcher leaves it to that program and
+# is held off while that program's own saver is on. Input comes from xdotool.
 set -u
 here=$(dirname "$0")
 . "$here/lib.sh"
@@ -59,4 +60,19 @@ for path in /org/freedesktop/ScreenSaver /ScreenSaver; do
   check "an inhibition at $path holds the saver off until UnInhibit" row "$path" uninhibit
   check "an inhibition at $path holds the saver off until its program ends" row "$path" exit
 done
+
+# Another desktop's screen saver has the service, and its saver is on.
+foreign_row() {
+  stop_idle
+  peer saver-on || return 1
+  local other=$PEER
+  start_idle --delay "$DELAY"
+  xdotool mousemove_relative 1 1
+  poll 30 grep -q "held off by the session's screen saver or lock screen is on" "$IDLE_LOG" ||
+    { echo "  not held off by the other saver"; show_idle_log; return 1; }
+  holds_for $((2 * DELAY)) no_saver_runs || { echo "  the saver started while the other one is on"; return 1; }
+  end_process "$other"
+  wait_saver 30 || { show_idle_log; return 1; }
+}
+check "another program's saver on the service holds the saver off until it goes" foreign_row
 finish
