@@ -7,7 +7,7 @@ namespace tovrik {
 
 namespace {
 
-const QString kSchema = "org.gnome.desktop.session";
+constexpr const char* kSchema = "org.gnome.desktop.session";
 
 // `gsettings ARGUMENTS...`'s output, or none when it fails or takes long.
 std::optional<QString> gsettings(const QStringList& arguments) {

@@ -14,8 +14,8 @@ namespace tovrik {
 
 namespace {
 
-const QString kMonitor = "org.gnome.Mutter.IdleMonitor";
-const QString kPath = "/org/gnome/Mutter/IdleMonitor/Core";
+constexpr const char* kMonitor = "org.gnome.Mutter.IdleMonitor";
+constexpr const char* kPath = "/org/gnome/Mutter/IdleMonitor/Core";
 
 [[noreturn]] void lost(const std::string& why) {
   std::fprintf(stderr, "tovrik-idle: %s\n", why.c_str());

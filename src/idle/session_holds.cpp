@@ -16,7 +16,7 @@ namespace {
 // The session manager's inhibitor flag for idle.
 constexpr unsigned kSessionManagerIdleFlag = 8;
 
-const QString kLogin1 = "org.freedesktop.login1";
+constexpr const char* kLogin1 = "org.freedesktop.login1";
 
 // One question asked on a bus, and how its answer reads.
 struct Question {
