@@ -2,10 +2,11 @@
 # tovrik-idle with logind on a system bus of the test's own: an idle inhibitor
 # taken with systemd-inhibit holds the saver off until it ends, one for sleep
 # does not; a session whose LockedHint is true holds it off too. The real
-# systemd-logind runs in a mount namespace of its own with a fresh /run/systemd,
-# so that the files it writes there stay out of the machine's; the locked
-# session, which needs a login this test cannot make, comes from a stand-in on
-# the same bus. Input comes from xdotool on Xvfb.
+# systemd-logind runs in a mount namespace of its own with a fresh /run, so that
+# the files it writes there stay out of the machine's; where no namespace can
+# be made, a stand-in on the same bus tells the blocked operations instead. The
+# locked session, which needs a login this test cannot make, always comes from
+# the stand-in. Input comes from xdotool on Xvfb.
 set -u
 here=$(dirname "$0")
 . "$here/lib.sh"
@@ -25,12 +26,25 @@ login1_owned() {
   [ "$(gdbus call --system --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner org.freedesktop.login1 2>/dev/null)" = "(true,)" ]
 }
-unshare --mount sh -c 'mount -t tmpfs tmpfs /run/systemd && exec /lib/systemd/systemd-logind' \
-  >"$E2E_TMP/logind.log" 2>&1 &
-LOGIND=$!
-KIDS+=("$LOGIND")
-logind_up() { poll 30 login1_owned || { sed 's/^/    | /' "$E2E_TMP/logind.log"; return 1; }; }
-check "systemd-logind runs on it" logind_up
+# stand_in BLOCKED LOCKED: logind's stand-in, ready, its id in STAND_IN.
+stand_in() {
+  local log=$E2E_TMP/login1.$RANDOM.log
+  /usr/bin/python3 "$here/idle_bus_peer.py" login1 "$1" "$2" >"$log" 2>&1 &
+  STAND_IN=$!
+  KIDS+=("$STAND_IN")
+  poll 30 grep -q '^ready' "$log" || { sed 's/^/    | /' "$log"; return 1; }
+}
+if unshare --mount true 2>/dev/null; then
+  unshare --mount sh -c 'mount -t tmpfs tmpfs /run && mkdir /run/systemd && exec /lib/systemd/systemd-logind' \
+    >"$E2E_TMP/logind.log" 2>&1 &
+  LOGIND=$!
+  KIDS+=("$LOGIND")
+  logind_up() { poll 30 login1_owned || { sed 's/^/    | /' "$E2E_TMP/logind.log"; return 1; }; }
+  check "systemd-logind runs on it" logind_up
+else
+  echo "note: no mount namespace can be made here; a stand-in for logind tells what is blocked"
+  LOGIND=
+fi
 
 start_idle --delay "$DELAY"
 check "the saver starts after the delay" wait_saver 30
@@ -57,13 +71,20 @@ held_until_ended() {
   wait_saver 30 || { show_idle_log; return 1; }
 }
 
-inhibited() { # inhibited WHAT: systemd-inhibit --what=WHAT runs, input comes
+# inhibited WHAT: systemd-inhibit --what=WHAT runs (or the stand-in tells WHAT
+# blocked), its id in INHIBIT, and input comes.
+inhibited() {
   end_saver || return 1
-  systemd-inhibit --what="$1" --who=tovrik-test --why=film sleep 600 &
-  INHIBIT=$!
-  KIDS+=("$INHIBIT")
-  poll 30 sh -c 'systemd-inhibit --list --no-legend 2>/dev/null | grep -q tovrik-test' ||
-    { echo "  logind does not list the inhibitor"; return 1; }
+  if [ -n "$LOGIND" ]; then
+    systemd-inhibit --what="$1" --who=tovrik-test --why=film sleep 600 &
+    INHIBIT=$!
+    KIDS+=("$INHIBIT")
+    poll 30 sh -c 'systemd-inhibit --list --no-legend 2>/dev/null | grep -q tovrik-test' ||
+      { echo "  logind does not list the inhibitor"; return 1; }
+  else
+    stand_in "handle-lid-switch:$1" false || return 1
+    INHIBIT=$STAND_IN
+  fi
   xdotool mousemove_relative 1 1
 }
 idle_row() {
@@ -86,14 +107,10 @@ check "an inhibitor of sleep alone does not" sleep_row
 # The stand-in: logind's name, nothing blocked, the session locked.
 end_process "$LOGIND"
 locked_row() {
-  local before log
+  local before
   before=$(held_count "the session is locked")
   end_saver || return 1
-  log=$E2E_TMP/login1.log
-  /usr/bin/python3 "$here/idle_bus_peer.py" login1 "" true >"$log" 2>&1 &
-  STAND_IN=$!
-  KIDS+=("$STAND_IN")
-  poll 30 grep -q '^ready' "$log" || { sed 's/^/    | /' "$log"; return 1; }
+  stand_in "" true || return 1
   xdotool mousemove_relative 1 1
   held_until_ended "$STAND_IN" "the session is locked" "$before"
 }
