@@ -10,15 +10,15 @@ TEST(HoldAnswersTest, BlockedListNamesIdle) {
     const char* blocked;
     bool idle;
   } cases[] = {
-      {"", false},
-      {"idle", true},
-      {"sleep:idle", true},
-      {"idle:sleep:shutdown", true},
-      {"handle-lid-switch:idle:sleep", true},
-      {"sleep:shutdown", false},
-      {"idler", false},
-      {"sleep:midle", false},
-      {"sleep:", false},
+      {.blocked = "", .idle = false},
+      {.blocked = "idle", .idle = true},
+      {.blocked = "sleep:idle", .idle = true},
+      {.blocked = "idle:sleep:shutdown", .idle = true},
+      {.blocked = "handle-lid-switch:idle:sleep", .idle = true},
+      {.blocked = "sleep:shutdown", .idle = false},
+      {.blocked = "idler", .idle = false},
+      {.blocked = "sleep:midle", .idle = false},
+      {.blocked = "sleep:", .idle = false},
   };
   for (const auto& c : cases) EXPECT_EQ(blockedListHasIdle(c.blocked), c.idle) << '"' << c.blocked << '"';
 }

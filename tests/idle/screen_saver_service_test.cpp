@@ -185,9 +185,9 @@ TEST_P(ScreenSaverServiceCookieTest, AnotherCookieChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cookies, ScreenSaverServiceCookieTest,
-                         ::testing::Values(ForeignCookie{true, 0},       // another caller's
-                                           ForeignCookie{false, 1000},   // never given
-                                           ForeignCookie{false, -1}));  // never given
+                         ::testing::Values(ForeignCookie{.fromOther = true, .offset = 0},
+                                           ForeignCookie{.fromOther = false, .offset = 1000},
+                                           ForeignCookie{.fromOther = false, .offset = -1}));
 
 TEST_F(ScreenSaverServiceTest, AnotherCallersCookieGivenToIt) {
   startService();
