@@ -1,9 +1,10 @@
 #pragma once
-// tovrik-idle's own org.freedesktop.ScreenSaver service, for sessions where no
-// other program offers it (sway, a plain X session): browsers and players ask
-// it to keep the screen on while a film plays. It answers Inhibit and
-// UnInhibit at /org/freedesktop/ScreenSaver and at the older /ScreenSaver. An
-// inhibition ends at its UnInhibit or when its caller leaves the bus.
+// tovrik-idle's own org.freedesktop.ScreenSaver service, for sessions where
+// no other program offers it (a bare compositor, a plain X session): browsers
+// and players ask it to keep the screen on while a film plays. It answers
+// Inhibit and UnInhibit at /org/freedesktop/ScreenSaver and at the older
+// /ScreenSaver. An inhibition ends at its UnInhibit or when its caller leaves
+// the bus.
 
 #include <QDBusConnection>
 #include <QObject>
