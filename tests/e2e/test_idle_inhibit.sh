@@ -42,10 +42,11 @@ held_again() { [ "$(held_count)" -gt "$1" ]; }
 
 row() { # row PATH uninhibit|exit
   local before
-  end_saver || return 1
-  peer inhibit "$1" || return 1
+  # Held before the input that begins the idle period, however long the
+  # program takes to start.
   before=$(held_count)
-  xdotool mousemove_relative 1 1
+  peer inhibit "$1" || return 1
+  end_saver || return 1
   poll 30 held_again "$before" || { echo "  not held off by the player"; show_idle_log; return 1; }
   holds_for $((2 * DELAY)) no_saver_runs || { echo "  the saver started while held off"; return 1; }
   if [ "$2" = uninhibit ]; then

@@ -72,9 +72,10 @@ held_until_ended() {
 }
 
 # inhibited WHAT: systemd-inhibit --what=WHAT runs (or the stand-in tells WHAT
-# blocked), its id in INHIBIT, and input comes.
+# blocked), its id in INHIBIT; then the saver is ended and input comes, so
+# that the idle period begins with the inhibitor held, however long it took
+# to start.
 inhibited() {
-  end_saver || return 1
   if [ -n "$LOGIND" ]; then
     systemd-inhibit --what="$1" --who=tovrik-test --why=film sleep 600 &
     INHIBIT=$!
@@ -85,7 +86,7 @@ inhibited() {
     stand_in "handle-lid-switch:$1" false || return 1
     INHIBIT=$STAND_IN
   fi
-  xdotool mousemove_relative 1 1
+  end_saver
 }
 idle_row() {
   local before
@@ -109,9 +110,8 @@ end_process "$LOGIND"
 locked_row() {
   local before
   before=$(held_count "the session is locked")
-  end_saver || return 1
   stand_in "" true || return 1
-  xdotool mousemove_relative 1 1
+  end_saver || return 1
   held_until_ended "$STAND_IN" "the session is locked" "$before"
 }
 check "a session whose LockedHint is true holds the saver off until unlocked" locked_row
