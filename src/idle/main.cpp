@@ -37,7 +37,7 @@ bool named(const char* variable) {
 // answers, else the X display.
 std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay(tovrik::EventLoop& loop) {
   if (named("WAYLAND_DISPLAY"))
-    if (auto display = tovrik::openWaylandSessionDisplay()) return display;
+    if (auto display = tovrik::openWaylandSessionDisplay(loop)) return display;
   if (named("DISPLAY")) return tovrik::openX11SessionDisplay(loop);
   return nullptr;
 }
@@ -76,8 +76,11 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
         std::to_string(command.delaySeconds) + ": the saver will not be seen (Settings, Power, Screen Blank)");
 
   IdlePolicy* policyPtr = nullptr;
-  SaverProcess saver(saverBesideThisProgram(), [&policyPtr](int status) {
-    if (status != 0) say("the saver ended with status " + std::to_string(status));
+  SaverProcess saver(saverBesideThisProgram(), [&policyPtr, &display](int status) {
+    if (status != 0) {
+      display->confirmConnected();
+      say("the saver ended with status " + std::to_string(status));
+    }
     if (policyPtr) policyPtr->saverEnded();
   });
   SessionHolds holds([&policyPtr] {
