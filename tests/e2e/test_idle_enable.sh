@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# tovrik-idle's switches that need no display: --enable writes the user's
+# autostart entry with the program and the delay (a valid desktop entry),
+# --disable removes it; --help and --version print and succeed; a bad delay
+# or switch gets one line and a non-zero status.
+set -u
+. "$(dirname "$0")/lib.sh"
+IDLE=$(readlink -f "$TOVRIK_IDLE")
+
+scratch_dir home
+export HOME=$home
+unset XDG_CONFIG_HOME DISPLAY WAYLAND_DISPLAY
+entry=$home/.config/autostart/tovrik-idle.desktop
+
+# run_idle ARGS...: runs the launcher; its status in RAN, output in OUT, errors in ERR.
+run_idle() {
+  OUT=$("$IDLE" "$@" 2>"$E2E_TMP/err")
+  RAN=$?
+  ERR=$(cat "$E2E_TMP/err")
+}
+
+enabled_with() { # enabled_with DELAY
+  [ -f "$entry" ] && grep -qxF "Exec=$IDLE --delay $1" "$entry" &&
+    desktop-file-validate "$entry" && [ "$(grep -c '^Exec=' "$entry")" -eq 1 ]
+}
+
+run_idle --enable --delay 45
+check "--enable writes the entry with the program and the delay" enabled_with 45
+check "--enable succeeds and says where" test "$RAN" -eq 0 -a -n "$OUT"
+check "--enable's line names the entry" grep -qF "$entry" <<<"$OUT"
+run_idle --enable
+check "--enable again replaces it, with the default delay" enabled_with 300
+check "no other file is left in the autostart folder" test "$(ls -A "$home/.config/autostart")" = tovrik-idle.desktop
+
+export XDG_CONFIG_HOME=$home/elsewhere
+run_idle --enable --delay 10
+check "XDG_CONFIG_HOME is followed" test -f "$XDG_CONFIG_HOME/autostart/tovrik-idle.desktop"
+run_idle --disable
+check "--disable there removes that entry" test ! -e "$XDG_CONFIG_HOME/autostart/tovrik-idle.desktop"
+unset XDG_CONFIG_HOME
+
+run_idle --disable
+check "--disable removes the entry and succeeds" test "$RAN" -eq 0 -a ! -e "$entry"
+check "--disable says what it removed" grep -qF "removed $entry" <<<"$OUT"
+run_idle --disable
+check "--disable with nothing to remove succeeds and says so" test "$RAN" -eq 0
+check "  ... saying it was off" grep -q "already off" <<<"$OUT"
+
+run_idle --help
+check "--help prints the usage" test "$RAN" -eq 0 -a -n "$OUT"
+check "  ... naming every switch" bash -c 'for s in --delay --enable --disable --version; do grep -qe "$s" <<<"$1" || exit 1; done' _ "$OUT"
+run_idle --version
+check "--version prints the version" grep -qE '^tovrik-idle [0-9]' <<<"$OUT"
+
+# bad ARGS...: refused with exactly one line on standard error, nothing written.
+bad() {
+  run_idle "$@"
+  [ "$RAN" -ne 0 ] && [ "$(printf '%s\n' "$ERR" | wc -l)" -eq 1 ] && [[ $ERR == tovrik-idle:* ]] &&
+    [ ! -e "$entry" ]
+}
+for args in "--delay 0" "--delay abc" "--delay" "--delay 40000" "--bogus" "--enable --delay -1"; do
+  # shellcheck disable=SC2086
+  check "refused with one line: $args" bad $args
+done
+finish
