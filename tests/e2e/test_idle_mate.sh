@@ -26,6 +26,8 @@ cleanup() {
   e2e_cleanup
 }
 trap cleanup EXIT
+# The link in the system's folder goes also when the test is ended by a signal.
+trap 'exit 1' TERM INT HUP
 
 stage=$E2E_TMP/stage/usr
 cmake --install "$(dirname "$TOVRIK")" --prefix "$stage" >/dev/null || { echo "cmake --install failed"; exit 1; }
