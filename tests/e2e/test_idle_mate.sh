@@ -68,6 +68,8 @@ check "the daemon's copy differs from the installed entry only in the Exec progr
 fresh_config
 start_xvfb 1024x768x24 || exit 1
 start_session_bus || exit 1
+# The daemon's menu of themes is shown only in MATE: under another desktop's
+# name this daemon crashes when activated.
 export XDG_CURRENT_DESKTOP=MATE
 unset WAYLAND_DISPLAY
 for setting in "mode single" "themes ['screensavers-tovrik']" "lock-enabled false"; do
