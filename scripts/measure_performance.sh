@@ -279,7 +279,7 @@ measure_idle_launcher() {
     idle_launcher=$(awk -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v tck="$tck" \
       -v rss="$rss" -v threads="$(ls "/proc/$ipid/task" | wc -l)" 'BEGIN {
         w = t1 - t0
-        printf "idle launcher         over %.0f s: CPU %d ticks (%.4f cores), %d wake-ups (%.2f a second, %d threads), resident memory %s kB\n", \
+        printf "idle launcher         over %.0f s: CPU %d ticks (%.4f cores), %d wake-ups (%.2f a second; threads: %d), resident memory %s kB\n", \
           w, c1 - c0, (c1 - c0) / tck / w, w1 - w0, (w1 - w0) / w, threads, rss
       }')
     fi
