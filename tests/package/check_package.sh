@@ -150,6 +150,15 @@ check "tovrik-render --help runs from there" \
   bash -c '"$1" --help | grep -q "^Usage: tovrik-render"' _ "$unpacked/usr/bin/tovrik-render"
 check "tovrik-idle --help runs from there" \
   bash -c 'env -u DISPLAY -u WAYLAND_DISPLAY "$1" --help | grep -q "^Usage: tovrik-idle"' _ "$unpacked/usr/bin/tovrik-idle"
+# Each option that tovrik-idle --help lists is described in its manual page.
+idle_options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --help |
+  grep -oE -- '(^|[ ,])--?[a-z]+' | sed 's/^[ ,]*//' | sort -u)
+idle_page_options=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$share/man/man1/tovrik-idle.1.gz" 2>/dev/null |
+  awk '/^[A-Z]/ { section = $0 } section == "OPTIONS"')
+check "tovrik-idle --help lists its options" test "$(wc -w <<<"$idle_options")" -ge 5
+for option in $idle_options; do
+  check "tovrik-idle.1 describes $option under OPTIONS" grep -qE -- "(^|[ ,])$option([ ,=]|\$)" <<<"$idle_page_options"
+done
 check "tovrik-idle --version prints the package's version" \
   test "$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --version)" = "tovrik-idle $version"
 check "none of them writes a file for the user (no autostart entry)" nothing_written
