@@ -277,7 +277,7 @@ measure_idle_launcher() {
     t1=$(now); c1=$(cpu_ticks "$ipid"); w1=$(voluntary_switches "$ipid")
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$ipid/status" 2>/dev/null || echo "?")
     idle_launcher=$(awk -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v tck="$tck" \
-      -v rss="$rss" -v threads="$(ls "/proc/$ipid/task" | wc -l)" 'BEGIN {
+      -v rss="$rss" -v threads="$(find "/proc/$ipid/task" -mindepth 1 -maxdepth 1 | wc -l)" 'BEGIN {
         w = t1 - t0
         printf "idle launcher         over %.0f s: CPU %d ticks (%.4f cores), %d wake-ups (%.2f a second; threads: %d), resident memory %s kB\n", \
           w, c1 - c0, (c1 - c0) / tck / w, w1 - w0, (w1 - w0) / w, threads, rss
