@@ -4,6 +4,7 @@
 // when the animation first shows it.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/pixels/pixel_image.h"
@@ -40,5 +41,8 @@ class SurfaceOutput {
   virtual void awaitRead() {}
   virtual void setCursorHidden(bool hidden) = 0;
 };
+
+// Opens an output when the surface is first shown, with what it is to report.
+using OutputOpener = std::function<std::unique_ptr<SurfaceOutput>(OutputEvents)>;
 
 }  // namespace tovrik

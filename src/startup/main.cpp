@@ -8,13 +8,14 @@
 #include "dialog/form2.h"
 #include "dialog/form3.h"
 #include "platform/chance.h"
+#include "platform/display_surface.h"
 #include "platform/program_end.h"
 #include "platform/qt/application.h"
 #include "platform/qt/gui_application.h"
 #include "platform/qt/ini_settings_store.h"
-#include "platform/qt/qt_surface.h"
 #include "platform/qt/qt_time.h"
 #include "platform/qt/signals.h"
+#include "platform/qt/toolkit_window.h"
 #include "platform/qt/translations.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/screen.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   QtClock clock;
   QtEventLoop events(clock);
   ClockChance chance(clock);
-  QtSurface surface(sw == "/s" ? saverOutput(path, env) : OutputOpener{});
+  DisplaySurface surface(sw == "/s" ? saverOutput(path, env) : toolkitWindowOpener());
   IniSettingsStore store;
   store.removeLeftovers();
   Form3 form3;

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/wayland/desktop_output.h"
+#include "platform/qt/toolkit_window.h"
+#include "platform/wayland/desktop.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/host_window.h"
-#include "platform/x11/own_window.h"
+#include "platform/x11/saver_window.h"
 
 namespace tovrik {
 
@@ -108,7 +109,7 @@ OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env) {
     case SaverPath::Toolkit:
       break;
   }
-  return {};
+  return toolkitWindowOpener();
 }
 
 }  // namespace tovrik

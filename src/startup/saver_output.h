@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/qt_surface.h"
+#include "platform/surface_output.h"
 
 namespace tovrik {
 

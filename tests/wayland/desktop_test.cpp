@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/wayland/desktop_output.h"
+#include "platform/wayland/desktop.h"
 #include "wayland/test_compositor.h"
 
 namespace tovrik::test {

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_surface.h"
+#include "platform/display_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "platform/qt/qt_time.h"
+#include "platform/qt/toolkit_window.h"
 #include "qt_print.h"
 
 namespace tovrik {
@@ -21,8 +22,8 @@ QWindow* surfaceWindow() {
   return nullptr;
 }
 
-TEST(QtSurface, CoversTheScreenWithAHiddenCursorThatShowsAgainAsOftenAsHidden) {
-  QtSurface surface;
+TEST(DisplaySurface, CoversTheScreenWithAHiddenCursorThatShowsAgainAsOftenAsHidden) {
+  DisplaySurface surface(toolkitWindowOpener());
   surface.hideCursor();
   surface.hideCursor();
   surface.showFullScreen();
@@ -38,8 +39,8 @@ TEST(QtSurface, CoversTheScreenWithAHiddenCursorThatShowsAgainAsOftenAsHidden) {
   EXPECT_NE(w->cursor().shape(), Qt::BlankCursor);
 }
 
-TEST(QtSurface, KeyPressOnTheWindowRunsTheStopHandlerInsideThePump) {
-  QtSurface surface;
+TEST(DisplaySurface, KeyPressOnTheWindowRunsTheStopHandlerInsideThePump) {
+  DisplaySurface surface(toolkitWindowOpener());
   surface.showFullScreen();
   int stops = 0;
   surface.onClickOrKey = [&] { ++stops; };

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
-#include "platform/x11/own_window.h"
+#include "platform/x11/saver_window.h"
 
 namespace tovrik {
 namespace {

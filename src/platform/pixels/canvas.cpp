@@ -21,20 +21,7 @@ int nearest(double v) {
 
 // Grows a bounding rectangle to take in one pixel.
 void grow(Rect& r, int x, int y) {
-  if (r.empty()) {
-    r = {x, y, 1, 1};
-    return;
-  }
-  const int x0 = std::min(r.x, x), y0 = std::min(r.y, y);
-  const int x1 = std::max(r.x + r.w, x + 1), y1 = std::max(r.y + r.h, y + 1);
-  r = {x0, y0, x1 - x0, y1 - y0};
-}
-
-Rect clip(Rect r, const PixelImage& image) {
-  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  const int x1 = std::min(r.x + r.w, image.width()), y1 = std::min(r.y + r.h, image.height());
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
+  r = r.united({x, y, 1, 1});
 }
 
 // Angle of the offset (dx, dy) counter-clockwise from 3 o'clock with y growing
@@ -86,7 +73,7 @@ void Canvas::circle(int cx, int cy, int r, Pixel colour) {
       }
     }
   }
-  last_ = clip({cx - r, cy - r, 2 * r + 1, 2 * r + 1}, image_);
+  last_ = image_.clipped({cx - r, cy - r, 2 * r + 1, 2 * r + 1});
 }
 
 void Canvas::arc(int cx, int cy, int r, double a0, double a1, Pixel colour) {
@@ -109,7 +96,7 @@ void Canvas::arc(int cx, int cy, int r, double a0, double a1, Pixel colour) {
       grow(touched, cx + dx, cy + dy);
     }
   }
-  last_ = clip(touched, image_);
+  last_ = image_.clipped(touched);
 }
 
 void Canvas::line(double x, double y, double dx, double dy, Pixel colour) {
@@ -124,14 +111,14 @@ void Canvas::line(double x, double y, double dx, double dy, Pixel colour) {
   });
   const Rect span{std::min(x0, x1) + lo, std::min(y0, y1) + lo, std::abs(x1 - x0) + w,
                   std::abs(y1 - y0) + w};
-  last_ = clip(span, image_);
+  last_ = image_.clipped(span);
 }
 
 void Canvas::pset(double x, double y, Pixel colour) {
   last_ = {};
   const int px = nearest(x), py = nearest(y);
   image_.set(px, py, colour);
-  last_ = clip({px, py, 1, 1}, image_);
+  last_ = image_.clipped({px, py, 1, 1});
 }
 
 void Canvas::floodFill(int x, int y, Pixel boundary) {
@@ -165,10 +152,7 @@ void Canvas::box(int x0, int y0, int x1, int y1, Pixel colour) {
   Rect touched;
   auto side = [&](int ax, int ay, int bx, int by) {
     line(ax, ay, bx - ax, by - ay, colour);
-    const Rect r = last_;
-    if (r.empty()) return;
-    grow(touched, r.x, r.y);
-    grow(touched, r.x + r.w - 1, r.y + r.h - 1);
+    touched = touched.united(last_);
   };
   side(x0, y0, x1, y0);
   side(x1, y0, x1, y1);

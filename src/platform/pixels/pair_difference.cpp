@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/pixels/row_spans.h"
-
 namespace tovrik {
 
 namespace {
@@ -100,8 +98,8 @@ PairDifference::PairDifference(const PixelImage& a, const PixelImage& b, int dx,
 }
 
 std::pair<Rect, Rect> PairDifference::apply(PixelImage& target, int x, int y) const {
-  const Rect ra = clippedPlace(target, aw_, ah_, x, y);
-  const Rect rb = clippedPlace(target, bw_, bh_, x + dx_, y + dy_);
+  const Rect ra = target.clipped({x, y, aw_, ah_});
+  const Rect rb = target.clipped({x + dx_, y + dy_, bw_, bh_});
   const int ux = x + left_, uy = y + top_;
   const int y0 = std::max(uy, 0), y1 = std::min(uy + height_, target.height());
   const int reach = std::max(width_, kPiece);  // columns the pieces cover

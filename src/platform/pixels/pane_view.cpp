@@ -59,9 +59,10 @@ void PaneView::setSizes(int screenW, int screenH, int paneW, int paneH, Pixel* m
 
 Rect PaneView::mark(const Rect& r) {
   if (picture_.empty()) return {};
-  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  const int x1 = std::min(r.x + r.w, screenW_), y1 = std::min(r.y + r.h, screenH_);
-  if (x0 >= x1 || y0 >= y1) return {};
+  const Rect onScreen = Rect{0, 0, screenW_, screenH_}.intersection(r);
+  if (onScreen.empty()) return {};
+  const int x0 = onScreen.x, y0 = onScreen.y;
+  const int x1 = onScreen.x + onScreen.w, y1 = onScreen.y + onScreen.h;
   // The picture column showing a screen column is the last column with
   // xs_[column] <= screenColumn (likewise rows).
   const auto showing = [](int screenColumn, int size, int pictureSize) {

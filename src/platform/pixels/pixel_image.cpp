@@ -50,8 +50,9 @@ __attribute__((optimize("tree-vectorize")))
 #endif
 void xorRowsPair(Pixel* target, int width, Rect ra, const Pixel* a, int aw, int ax, int ay,
                  Rect rb, const Pixel* b, int bw, int bx, int by) {
-  const int y0 = std::min(ra.y, rb.y), y1 = std::max(ra.y + ra.h, rb.y + rb.h);
-  const int px0 = std::min(ra.x, rb.x), px1 = std::max(ra.x + ra.w, rb.x + rb.w);
+  const Rect both = ra.united(rb);
+  const int y0 = both.y, y1 = both.y + both.h;
+  const int px0 = both.x, px1 = both.x + both.w;
   for (int ty = y0; ty < y1; ++ty) {
     if (ty + kPrefetchRows < y1) {
       const Pixel* ahead = rowAt(target, width, ty + kPrefetchRows);
@@ -180,10 +181,7 @@ bool operator==(const PixelImage& a, const PixelImage& b) {
 }
 
 Rect PixelImage::place(const PixelImage& src, int x, int y) const {
-  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = std::min(x + src.width(), width_), y1 = std::min(y + src.height(), height_);
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
+  return clipped({x, y, src.width(), src.height()});
 }
 
 Rect PixelImage::xorCopy(const PixelImage& src, int x, int y) {

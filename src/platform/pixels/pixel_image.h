@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pixels/rect.h"
+
 namespace tovrik {
 
 using Pixel = std::uint32_t;
@@ -22,12 +24,6 @@ inline constexpr Pixel kPalette[16] = {0xFF000000u, 0xFF000080u, 0xFF008000u, 0x
 // red + 256 * green + 65536 * blue.
 std::int32_t paletteValue(Pixel p);
 Pixel pixelFromPaletteValue(std::int32_t value);
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool empty() const { return w <= 0 || h <= 0; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 // Allocates large pixel buffers on huge pages where the system offers them: a
 // frame touches a few rows of many circles scattered over a screen-sized
@@ -68,6 +64,10 @@ class PixelImage {
   int width() const { return width_; }
   int height() const { return height_; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  // The whole image, at (0, 0).
+  Rect bounds() const { return {0, 0, width_, height_}; }
+  // The part of r inside the image.
+  Rect clipped(const Rect& r) const { return bounds().intersection(r); }
   // Pixels outside the image read as black and ignore writes.
   Pixel at(int x, int y) const { return contains(x, y) ? px_[index(x, y)] : kBlack; }
   void set(int x, int y, Pixel p) {

@@ -15,20 +15,8 @@ bool touch(const Rect& a, const Rect& b) {
   return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
-Rect unite(const Rect& a, const Rect& b) {
-  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 std::int64_t area(const Rect& r) {
   return r.empty() ? 0 : std::int64_t{r.w} * r.h;
-}
-
-std::int64_t overlap(const Rect& a, const Rect& b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return x1 > x0 && y1 > y0 ? std::int64_t{x1 - x0} * (y1 - y0) : 0;
 }
 
 // A joined rectangle and a lower bound of the input area inside it: each part
@@ -59,8 +47,8 @@ std::vector<Rect> joined(std::vector<Rect> rects) {
     for (std::size_t n = 0; n < tried && !merged; ++n) {
       Piece& p = pieces[open[open.size() - 1 - n]];
       if (!touch(p.rect, r)) continue;
-      const Rect u = unite(p.rect, r);
-      const std::int64_t covered = p.covered + area(r) - overlap(p.rect, r);
+      const Rect u = p.rect.united(r);
+      const std::int64_t covered = p.covered + area(r) - area(p.rect.intersection(r));
       if (area(u) * kJoinSlackDenominator > covered * kJoinSlackNumerator) continue;
       p = {u, covered};
       merged = true;

@@ -50,16 +50,9 @@ Pixel* targetRow(PixelImage& target, int y) {
 
 }  // namespace
 
-Rect clippedPlace(const PixelImage& target, int width, int height, int x, int y) {
-  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = std::min(x + width, target.width()), y1 = std::min(y + height, target.height());
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 Rect xorSpans(PixelImage& target, const PixelImage& src, const RowSpans& spans, int x, int y) {
   if (!spans.sparse()) return target.xorCopy(src, x, y);
-  const Rect r = clippedPlace(target, src.width(), src.height(), x, y);
+  const Rect r = target.place(src, x, y);
   for (int ty = r.y; ty < r.y + r.h; ++ty) {
     xorRowSpans(targetRow(target, ty), target.width(), sourceRow(src, ty - y), spans.row(ty - y),
                 x);
@@ -71,16 +64,16 @@ std::pair<Rect, Rect> xorSpansPair(PixelImage& target, const PixelImage& a, cons
                                    int ax, int ay, const PixelImage& b, const RowSpans& sb, int bx,
                                    int by) {
   if (!sa.sparse() || !sb.sparse()) return target.xorCopyPair(a, ax, ay, b, bx, by);
-  const Rect ra = clippedPlace(target, a.width(), a.height(), ax, ay);
-  const Rect rb = clippedPlace(target, b.width(), b.height(), bx, by);
+  const Rect ra = target.place(a, ax, ay);
+  const Rect rb = target.place(b, bx, by);
   if (ra.empty() || rb.empty()) {
     // Nothing shared to sweep over.
     if (!ra.empty()) xorSpans(target, a, sa, ax, ay);
     if (!rb.empty()) xorSpans(target, b, sb, bx, by);
     return {ra, rb};
   }
-  const int y0 = std::min(ra.y, rb.y), y1 = std::max(ra.y + ra.h, rb.y + rb.h);
-  for (int ty = y0; ty < y1; ++ty) {
+  const Rect both = ra.united(rb);
+  for (int ty = both.y; ty < both.y + both.h; ++ty) {
     Pixel* dst = targetRow(target, ty);
     if (ty >= ra.y && ty < ra.y + ra.h)
       xorRowSpans(dst, target.width(), sourceRow(a, ty - ay), sa.row(ty - ay), ax);

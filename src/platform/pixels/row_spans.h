@@ -47,10 +47,6 @@ class RowSpans {
 
 namespace tovrik {
 
-// Where an image of the given size lands on a target, clipped: the rectangle an
-// XOR copy of it at (x, y) touches.
-Rect clippedPlace(const PixelImage& target, int width, int height, int x, int y);
-
 // An XOR copy of src at (x, y) that visits only src's non-black runs when they
 // are sparse, else the whole image: the same pixels as PixelImage::xorCopy.
 // Returns the same rectangle as xorCopy.

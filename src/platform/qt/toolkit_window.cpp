@@ -122,4 +122,10 @@ void ToolkitWindow::setCursorHidden(bool hidden) {
     window_->unsetCursor();
 }
 
+OutputOpener toolkitWindowOpener() {
+  return [](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+    return std::make_unique<ToolkitWindow>(std::move(events));
+  };
+}
+
 }  // namespace tovrik

@@ -23,4 +23,7 @@ class ToolkitWindow final : public SurfaceOutput {
   std::unique_ptr<Window> window_;
 };
 
+// Opens a ToolkitWindow.
+OutputOpener toolkitWindowOpener();
+
 }  // namespace tovrik

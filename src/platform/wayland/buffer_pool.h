@@ -1,49 +1,17 @@
 #pragma once
-// A small pool of shared-memory buffers for one surface. A buffer is written
-// only while the compositor does not hold it (after its release), and each
-// buffer remembers the rectangles it has missed since it was last brought up
-// to date, so that only those are copied into it. The memory is anonymous
-// (memfd), so nothing of it outlives the process.
+// A small pool of shared-memory buffers for one surface (see shm_buffer.h):
+// a buffer is written only while the compositor does not hold it, and only
+// where it missed what changed.
 
 #include <wayland-client.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
 #include "platform/pixels/pixel_image.h"
-#include "platform/wayland/damage_list.h"
+#include "platform/wayland/shm_buffer.h"
 
 namespace tovrik {
-
-class ShmBuffer {
- public:
-  ShmBuffer(wl_shm* shm, int width, int height);
-  ~ShmBuffer();
-  ShmBuffer(const ShmBuffer&) = delete;
-  ShmBuffer& operator=(const ShmBuffer&) = delete;
-
-  bool ok() const { return buffer_ != nullptr; }
-  bool busy() const { return busy_; }
-  wl_buffer* get() const { return buffer_; }
-  // Marks the buffer held by the compositor until it releases it.
-  void attached() { busy_ = true; }
-
-  // Brings rectangles it has missed up to date from source, whose rectangle
-  // `from` shows in this buffer (at 0, 0).
-  void update(const PixelImage& source, const Rect& from);
-  DamageList& missed() { return missed_; }
-
- private:
-  static void released(void* data, wl_buffer*);
-
-  int width_, height_;
-  Pixel* pixels_ = nullptr;
-  std::size_t bytes_ = 0;
-  wl_buffer* buffer_ = nullptr;
-  bool busy_ = false;
-  DamageList missed_;
-};
 
 class BufferPool {
  public:

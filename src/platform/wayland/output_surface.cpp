@@ -142,8 +142,8 @@ bool OutputSurface::elsewhere() const {
   outputLogicalSize(f, w, h);
   const bool toldInDevicePixels =
       f.scale > 1 && f.logicalWidth == f.modeWidth && f.logicalHeight == f.modeHeight;
-  const bool told = !toldInDevicePixels && givenWidth_ == f.logicalWidth &&
-                    givenHeight_ == f.logicalHeight;
+  const bool told =
+      !toldInDevicePixels && givenWidth_ == f.logicalWidth && givenHeight_ == f.logicalHeight;
   const bool scaled = givenWidth_ == w && givenHeight_ == h;
   return !told && !scaled;
 }
@@ -234,10 +234,8 @@ void OutputSurface::changed(const std::vector<Rect>& rects) {
   std::vector<Rect> local;
   local.reserve(rects.size());
   for (const Rect& r : rects) {
-    const int x0 = std::max(r.x, place_.x), y0 = std::max(r.y, place_.y);
-    const int x1 = std::min(r.x + r.w, place_.x + place_.w);
-    const int y1 = std::min(r.y + r.h, place_.y + place_.h);
-    if (x1 > x0 && y1 > y0) local.push_back({x0 - place_.x, y0 - place_.y, x1 - x0, y1 - y0});
+    const Rect shown = place_.intersection(r);
+    if (!shown.empty()) local.push_back({shown.x - place_.x, shown.y - place_.y, shown.w, shown.h});
   }
   if (local.empty()) return;
   pool_.missed(local);

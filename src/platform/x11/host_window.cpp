@@ -40,10 +40,10 @@ Rect monitorHoldingMost(const std::vector<Rect>& monitors, const Rect& r) {
   Rect best;
   long long most = 0;
   for (const Rect& monitor : monitors) {
-    const long long across = std::min(monitor.x + monitor.w, r.x + r.w) - std::max(monitor.x, r.x);
-    const long long down = std::min(monitor.y + monitor.h, r.y + r.h) - std::max(monitor.y, r.y);
-    if (across > 0 && down > 0 && across * down > most) {
-      most = across * down;
+    const Rect shared = monitor.intersection(r);
+    const long long area = static_cast<long long>(shared.w) * shared.h;
+    if (area > most) {
+      most = area;
       best = monitor;
     }
   }

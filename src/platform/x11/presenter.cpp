@@ -200,7 +200,7 @@ void XPresenter::awaitRead() {
 void XPresenter::putSharedClipped(const PixelImage& px, const std::vector<Rect>& rects) {
   std::vector<xcb_rectangle_t> clip;
   clip.reserve(rects.size());
-  int x0 = kMaxCoordinate, y0 = kMaxCoordinate, x1 = 0, y1 = 0;
+  Rect all;
   for (const Rect& r : rects) {
     int x = r.x, y = r.y;
     const Rect c = cut(px, r, x, y);
@@ -208,16 +208,13 @@ void XPresenter::putSharedClipped(const PixelImage& px, const std::vector<Rect>&
     // Inside the buffer at its own place, below 32768: it fits a clip rectangle.
     clip.push_back({static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y),
                     static_cast<std::uint16_t>(c.w), static_cast<std::uint16_t>(c.h)});
-    x0 = std::min(x0, c.x);
-    y0 = std::min(y0, c.y);
-    x1 = std::max(x1, c.x + c.w);
-    y1 = std::max(y1, c.y + c.h);
+    all = all.united(c);
   }
   if (clip.empty()) return;
   xcb_set_clip_rectangles(connection_, XCB_CLIP_ORDERING_UNSORTED, clippedGc_, 0, 0,
                           static_cast<std::uint32_t>(clip.size()), clip.data());
-  const Rect bounds{x0, y0, std::min(x1 - x0, kMaxExtent), std::min(y1 - y0, kMaxExtent)};
-  putShared(px, bounds, x0, y0, clippedGc_);
+  const Rect bounds{all.x, all.y, std::min(all.w, kMaxExtent), std::min(all.h, kMaxExtent)};
+  putShared(px, bounds, all.x, all.y, clippedGc_);
 }
 
 bool XPresenter::show(const PixelImage& px, const std::vector<Rect>& rects) {

@@ -1,9 +1,7 @@
 #include "platform/x11/shm_segment.h"
 
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
-#include <unistd.h>
 
 #include <QtGlobal>
 #include <cstdint>
@@ -41,22 +39,15 @@ std::unique_ptr<XShmSegment> XShmSegment::create(xcb_connection_t* connection, s
   constexpr std::uint8_t kReadOnly = 1;
   const xcb_shm_seg_t segment = xcb_generate_id(connection);
   if (takesFileDescriptors(connection)) {
-    const int fd = memfd_create("tovrik-image", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
-    void* memory = ftruncate(fd, static_cast<off_t>(bytes)) == 0
-                       ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                       : MAP_FAILED;
-    if (memory == MAP_FAILED) {
-      close(fd);
-      return nullptr;
-    }
+    auto file = SharedMemory::create("tovrik-image", bytes);
+    if (!file) return nullptr;
     // The connection closes the descriptor once it has sent it.
-    if (!attached(connection, xcb_shm_attach_fd_checked(connection, segment, fd, kReadOnly))) {
-      munmap(memory, bytes);
+    if (!attached(connection,
+                  xcb_shm_attach_fd_checked(connection, segment, file->releaseFd(), kReadOnly)))
       return nullptr;
-    }
+    void* memory = file->data();
     return std::unique_ptr<XShmSegment>(
-        new XShmSegment(connection, memory, bytes, segment, Kind::file));
+        new XShmSegment(connection, memory, bytes, segment, std::move(file)));
   }
   const int shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (shmid < 0) return nullptr;
@@ -70,17 +61,14 @@ std::unique_ptr<XShmSegment> XShmSegment::create(xcb_connection_t* connection, s
     shmdt(memory);
     return nullptr;
   }
-  return std::unique_ptr<XShmSegment>(
-      new XShmSegment(connection, memory, bytes, segment, Kind::systemV));
+  return std::unique_ptr<XShmSegment>(new XShmSegment(connection, memory, bytes, segment, nullptr));
 }
 
 XShmSegment::~XShmSegment() {
   xcb_shm_detach(connection_, segment_);
   xcb_flush(connection_);
-  if (kind_ == Kind::file)
-    munmap(memory_, size_);
-  else
-    shmdt(memory_);
+  // The file's mapping goes with file_, after the detach.
+  if (!file_) shmdt(memory_);
 }
 
 bool XShmSegment::holds(const void* p, std::size_t bytes) const {

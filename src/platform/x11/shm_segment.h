@@ -14,6 +14,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
+
+#include "platform/shared_memory.h"
 
 namespace tovrik {
 
@@ -33,15 +36,18 @@ class XShmSegment {
   bool holds(const void* p, std::size_t bytes) const;
 
  private:
-  enum class Kind { file, systemV };
   XShmSegment(xcb_connection_t* connection, void* memory, std::size_t size, xcb_shm_seg_t segment,
-              Kind kind)
-      : connection_(connection), memory_(memory), size_(size), segment_(segment), kind_(kind) {}
+              std::unique_ptr<SharedMemory> file)
+      : connection_(connection),
+        memory_(memory),
+        size_(size),
+        segment_(segment),
+        file_(std::move(file)) {}
   xcb_connection_t* connection_;
   void* memory_;
   std::size_t size_;
   xcb_shm_seg_t segment_;
-  Kind kind_;
+  std::unique_ptr<SharedMemory> file_;  // the memory, unless it is a System V segment
 };
 
 }  // namespace tovrik

@@ -1,21 +1,21 @@
-#include "platform/qt/qt_surface.h"
+#include "platform/display_surface.h"
+
+#include <utility>
 
 #include "platform/pixels/rect_join.h"
-#include "platform/qt/toolkit_window.h"
 
 namespace tovrik {
 
-QtSurface::QtSurface(OutputOpener openOutput) : openOutput_(std::move(openOutput)) {}
-QtSurface::~QtSurface() = default;
+DisplaySurface::DisplaySurface(OutputOpener openOutput) : openOutput_(std::move(openOutput)) {}
+DisplaySurface::~DisplaySurface() = default;
 
-void QtSurface::showFullScreen() {
+void DisplaySurface::showFullScreen() {
   if (!output_) {
     OutputEvents events{[this] {
                           if (onClickOrKey) onClickOrKey();
                         },
                         [this] { screenResized(); }};
-    output_ = openOutput_ ? openOutput_(std::move(events))
-                          : std::make_unique<ToolkitWindow>(std::move(events));
+    output_ = openOutput_(std::move(events));
     output_->setCursorHidden(cursorCount_ < 0);
   }
   const ScreenSize size = output_->open(pixels());
@@ -23,21 +23,21 @@ void QtSurface::showFullScreen() {
   takeChanged();
 }
 
-void QtSurface::present() {
+void DisplaySurface::present() {
   if (!output_) return;
   output_->present(joined(takeChanged()));
   presented();
 }
 
-void QtSurface::awaitPresented() {
+void DisplaySurface::awaitPresented() {
   if (output_) output_->awaitRead();
 }
 
-void QtSurface::hideCursor() {
+void DisplaySurface::hideCursor() {
   if (--cursorCount_ == -1 && output_) output_->setCursorHidden(true);
 }
 
-void QtSurface::showCursor() {
+void DisplaySurface::showCursor() {
   if (++cursorCount_ == 0 && output_) output_->setCursorHidden(false);
 }
 

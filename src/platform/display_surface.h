@@ -1,11 +1,10 @@
 #pragma once
-// The animation's surface on the desktop. Drawing goes to the in-memory
+// The animation's surface on the display. Drawing goes to the in-memory
 // buffer; present() pushes just the rectangles that changed to the output the
 // surface opens when first shown. Which output that is (a window of our own,
 // a saver host's window, a toolkit window, ...) is the caller's choice, made
 // in one place at start-up and handed in as the function that opens it.
 
-#include <functional>
 #include <memory>
 
 #include "platform/surface.h"
@@ -13,13 +12,10 @@
 
 namespace tovrik {
 
-using OutputOpener = std::function<std::unique_ptr<SurfaceOutput>(OutputEvents)>;
-
-class QtSurface final : public Surface {
+class DisplaySurface final : public Surface {
  public:
-  // Without an opener the surface shows itself in a toolkit window.
-  explicit QtSurface(OutputOpener openOutput = {});
-  ~QtSurface() override;
+  explicit DisplaySurface(OutputOpener openOutput);
+  ~DisplaySurface() override;
 
   void showFullScreen() override;
   void present() override;

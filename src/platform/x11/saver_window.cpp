@@ -1,4 +1,4 @@
-#include "platform/x11/own_window.h"
+#include "platform/x11/saver_window.h"
 
 #include <QTimer>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/wayland/desktop_output.h"
+#include "platform/wayland/desktop.h"
 
 #include <algorithm>
 
