@@ -1,6 +1,8 @@
-# Helpers of the settings dialog's end-to-end tests (sourced after lib.sh): a
-# window manager, the dialog's and the picker's windows, clicks at places given
-# in twips, and the settings file.
+# Helpers of the settings dialog's end-to-end tests: a window manager, the
+# dialog's and the picker's windows, clicks at places given in twips, and the
+# settings file. Sourcing it sources lib.sh first where that is not done yet.
+
+declare -F e2e_cleanup >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 DIALOG_NAME='Параметры заставки'
 PICKER_NAME='Выбор цвета'
@@ -12,6 +14,15 @@ PICKER_WIDTH_TWIPS=1935
 open_display_with_wm() {
   start_xvfb 1024x768x24 || exit 1
   start_wm || exit 1
+}
+
+# dialog_test_start TOVRIK: the opening of a dialog test: the program under
+# test, the clean-up when the test exits, and the display with its window
+# manager.
+dialog_test_start() {
+  TOVRIK=$1
+  trap cleanup EXIT
+  open_display_with_wm
 }
 
 # wm_manages: the root names a window manager's check window that exists (a

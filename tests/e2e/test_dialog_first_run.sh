@@ -3,13 +3,9 @@
 # holding the focus; Escape does nothing; Enter presses "OK", which writes the
 # 24 first-run values and ends the program.
 set -u
-TOVRIK=$1
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
-trap cleanup EXIT
-
+dialog_test_start "$@"
 fresh_store
-open_display_with_wm
 
 check "without a switch the dialog appears" start_dialog
 check "its client area is 9165 x 6750 twips (611 x 450 pixels)" \

@@ -3,12 +3,8 @@
 # saved, "/s" shows the circles as one straight diagonal line (checked on a
 # screenshot: the lit pixels lie along a line at 45 degrees).
 set -u
-TOVRIK=$1
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
-trap cleanup EXIT
-
-open_display_with_wm
+dialog_test_start "$@"
 fresh_store
 
 save_lines() {

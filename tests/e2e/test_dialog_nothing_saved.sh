@@ -4,12 +4,8 @@
 # or by the close box of its title bar; on an empty store and on one that
 # holds settings.
 set -u
-TOVRIK=$1
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
-trap cleanup EXIT
-
-open_display_with_wm
+dialog_test_start "$@"
 
 # Changes three settings: the number of circles (typed and committed with
 # Enter), the arrangement, and the colour-scheme row by the keyboard.

@@ -3,12 +3,8 @@
 # takes no clicks (neither "OK" nor "Отмена" of the dialog does anything);
 # afterwards the choice is kept and saved by the dialog's "OK".
 set -u
-TOVRIK=$1
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
-trap cleanup EXIT
-
-open_display_with_wm
+dialog_test_start "$@"
 fresh_store
 
 check "the dialog appears" start_dialog /c

@@ -3,12 +3,8 @@
 # the click commits the typed number first, so the saved value is the typed one
 # clamped into the box's range and lowered where the figure would not fit.
 set -u
-TOVRIK=$1
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
-trap cleanup EXIT
-
-open_display_with_wm
+dialog_test_start "$@"
 
 # typed_and_saved ARRANGEMENT CLICK_BOX TYPED KEY EXPECTED: on a fresh store.
 typed_and_saved() {

@@ -3,12 +3,8 @@
 # bar (the skip-taskbar state) and each is centred on the screen with its frame,
 # to the pixel; the picker is so again when it is opened a second time.
 set -u
-TOVRIK=$1
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/dialog_lib.sh"
-trap cleanup EXIT
-
-open_display_with_wm
+dialog_test_start "$@"
 SCREEN_W=1024 SCREEN_H=768
 
 skips_taskbar() {

@@ -1,0 +1,65 @@
+#pragma once
+// A small compositor for the Wayland client's tests, served on its own thread
+// (see server_thread.h). It offers wl_compositor 4, wl_shm, xdg_wm_base 1,
+// wl_seat 5 with a keyboard, a pointer and touch, and the outputs the test
+// adds. Full-screen surfaces are sized to their output; a committed buffer is
+// held until the test releases it; frame callbacks are answered at the commit.
+// Every call returns once the compositor has done it and flushed its events.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/wayland/compositor/server_thread.h"
+
+namespace tovrik::test {
+
+struct OutputMode {
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+};
+
+// The input events the seat sends, each to every device of its kind.
+enum class Input {
+  KeyPress,
+  KeyRelease,
+  ButtonPress,
+  ButtonRelease,
+  WheelTurn,
+  PointerMotion,
+  TouchDown,  // on the client's first surface
+  TouchUp,
+  TouchMotion,
+};
+const char* inputName(Input input);
+
+struct CompositorState;
+
+class TestCompositor {
+ public:
+  // Outputs are offered from the start, before any client connects.
+  explicit TestCompositor(const std::vector<OutputMode>& outputs = {});
+  ~TestCompositor();
+  TestCompositor(const TestCompositor&) = delete;
+  TestCompositor& operator=(const TestCompositor&) = delete;
+
+  // The client's end of a new connection; the caller owns it.
+  int connectClient() { return server_.connectClient(); }
+
+  void send(Input input);
+  // Keyboards, pointers and touch devices the clients hold now.
+  int inputDevices();
+  // Withdraws output `index` (of those given at the start) from the clients.
+  void removeOutput(std::size_t index);
+
+  // Protocol ids of the buffers held, in the order first committed.
+  std::vector<std::uint32_t> heldBuffers();
+  // Gives the held buffer with this protocol id back to its client.
+  void release(std::uint32_t bufferId);
+
+ private:
+  std::unique_ptr<CompositorState> state_;
+  ServerThread server_;  // destroyed first: it destroys the clients, whose objects use state_
+};
+
+}  // namespace tovrik::test
