@@ -7,37 +7,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "animation/circle_classes.h"
 #include "animation/form1.h"
+#include "animation/group_colour_rules.h"
 
 namespace tovrik {
 
 namespace {
-
-constexpr int kC1 = 1, kC2 = 2, kC3 = 3, kC4 = 4;
-
-// The classes of circles the schemes colour by; n is lw (circles per figure),
-// h is lh (circles per square side).
-struct Classes {
-  int n;
-  int h;
-
-  bool first(int i) const { return i <= n; }
-  // Line ends and inner line circles.
-  bool endFirst(int i) const { return i == 1 || i == n; }
-  bool endSecond(int i) const { return i == n + 1 || i == 2 * n; }
-  bool innerFirst(int i) const { return 1 < i && i < n; }
-  bool innerSecond(int i) const { return n + 1 < i && i < 2 * n; }
-  // Square corners and sides.
-  bool cornerOffset(int k) const { return k == 1 || k == h || k == 2 * h - 1 || k == 3 * h - 2; }
-  bool cornerFirst(int i) const { return i >= 1 && i <= n && cornerOffset(i); }
-  bool cornerSecond(int i) const { return i > n && i <= 2 * n && cornerOffset(i - n); }
-  bool sideFirst(int i) const { return i >= 2 && i <= n && !cornerOffset(i); }
-  bool sideSecond(int i) const { return i >= n + 2 && i <= 2 * n && !cornerOffset(i - n); }
-};
-
-Classes ClassesOf(const Form1& f) {
-  return Classes{f.lw, f.lh};
-}
 
 // The circles the per-circle loops visit: 1..kol, never beyond the arrays.
 int CircleCount(const Form1& f) {
@@ -48,35 +24,13 @@ int CircleCount(const Form1& f) {
 // c3 / c4, inner circles c1 / c2. The tests run in this order and a later hit
 // replaces an earlier one; none when no test hits.
 std::optional<std::uint8_t> LineRule(const Form1& f, int i) {
-  const Classes c = ClassesOf(f);
+  const CircleClasses c = CircleClassesOf(f);
   std::optional<std::uint8_t> colour;
   if (c.endFirst(i)) colour = f.m.cols[kC3];
   if (c.innerFirst(i)) colour = f.m.cols[kC1];
   if (c.endSecond(i)) colour = f.m.cols[kC4];
   if (c.innerSecond(i)) colour = f.m.cols[kC2];
   return colour;
-}
-
-// Square rule (schemes 18..22): sides c1 / c2, corners c3 / c4 by square.
-std::optional<std::uint8_t> SquareRule(const Form1& f, int i) {
-  const Classes c = ClassesOf(f);
-  std::optional<std::uint8_t> colour;
-  if (c.sideFirst(i)) colour = f.m.cols[kC1];
-  if (c.sideSecond(i)) colour = f.m.cols[kC2];
-  if (c.cornerFirst(i)) colour = f.m.cols[kC3];
-  if (c.cornerSecond(i)) colour = f.m.cols[kC4];
-  return colour;
-}
-
-// Parity rule (schemes 23..25): odd circles c1 / c2, even circles c3 / c4 by figure.
-std::uint8_t ParityRule(const Form1& f, int i) {
-  const bool first = ClassesOf(f).first(i);
-  if (i % 2 == 1) return f.m.cols[first ? kC1 : kC2];
-  return f.m.cols[first ? kC3 : kC4];
-}
-
-std::uint8_t ByFigure(const Form1& f, int i) {
-  return f.m.cols[ClassesOf(f).first(i) ? kC1 : kC2];
 }
 
 // A colour index stays a colour index, whatever a parameter holds.
@@ -147,23 +101,13 @@ void Form1::InitColours() {
 }
 
 void Form1::SchemeColour(int i) {
-  const Classes c = ClassesOf(*this);
-  auto ends = [&] {
-    if (c.endFirst(i)) m.nxt[i] = m.cols[kC3];
-    if (c.endSecond(i)) m.nxt[i] = m.cols[kC4];
+  auto take = [&](std::optional<std::uint8_t> colour) {
+    if (colour) m.nxt[i] = *colour;
   };
-  auto inner = [&] {
-    if (c.innerFirst(i)) m.nxt[i] = m.cols[kC1];
-    if (c.innerSecond(i)) m.nxt[i] = m.cols[kC2];
-  };
-  auto corners = [&] {
-    if (c.cornerFirst(i)) m.nxt[i] = m.cols[kC3];
-    if (c.cornerSecond(i)) m.nxt[i] = m.cols[kC4];
-  };
-  auto sides = [&] {
-    if (c.sideFirst(i)) m.nxt[i] = m.cols[kC1];
-    if (c.sideSecond(i)) m.nxt[i] = m.cols[kC2];
-  };
+  auto ends = [&] { take(EndsRule(*this, i)); };
+  auto inner = [&] { take(InnerRule(*this, i)); };
+  auto corners = [&] { take(CornersRule(*this, i)); };
+  auto sides = [&] { take(SidesRule(*this, i)); };
   switch (Color) {
     case 2:
       m.nxt[i] = m.ccol;
@@ -197,7 +141,7 @@ void Form1::SchemeColour(int i) {
       sides();
       break;
     case 24:
-      if (i % 2 == 0) m.nxt[i] = m.cols[c.first(i) ? kC3 : kC4];
+      if (i % 2 == 0) m.nxt[i] = m.cols[CircleClassesOf(*this).first(i) ? kC3 : kC4];
       break;
     case 25:
       m.nxt[i] = ParityRule(*this, i);
@@ -260,12 +204,11 @@ void Form1::UnisonColours() {
 }
 
 void Form1::CheckUnison(int i) {
-  const int n = lw;
-  const bool first = 1 < i && i <= n;
-  const bool second = n + 1 < i && i <= 2 * n;
-  if (!first && !second) return;
+  const CircleClasses c = CircleClassesOf(*this);
+  const bool first = c.followerFirst(i);
+  if (!first && !c.followerSecond(i)) return;
   const int f = first ? 0 : 1;
-  const int lead = first ? 1 : n + 1;
+  const int lead = first ? 1 : c.n + 1;
   switch (Color) {
     case 16:
       if (z.vx[i] != z.vx[lead]) z.flagA[f] = 0;

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animation/circle_classes.h"
 #include "animation/form1.h"
+#include "animation/group_colour_rules.h"
 
 namespace tovrik {
 
@@ -26,6 +28,121 @@ Pixel PaletteOf(int colourIndex) {
 // Nearest integer, ties to the even one, of k times a band size (single precision).
 int BandStart(int k, float band) {
   return static_cast<int>(std::nearbyint(static_cast<float>(k) * band));
+}
+
+// The slot cell of circle i; slots live in 5..8, never beyond the arrays.
+std::uint8_t& SlotCell(Form1& f, std::uint8_t i) {
+  return f.m.cols[std::min<int>(f.m.slot[i], kMaxCircles)];
+}
+
+// A line's leader stores the colour it brings in into its present slot and
+// moves on to the other slot of its line; it shows that colour.
+std::uint8_t LeadWith(Form1& f, std::uint8_t i, std::uint8_t colour) {
+  SlotCell(f, i) = colour;
+  f.m.slot[i] = static_cast<std::uint8_t>(f.Conv(f.m.slot[i]));
+  return colour;
+}
+
+// A circle behind the leader takes the colour in its present slot and moves
+// on to the other slot of its line.
+std::uint8_t FollowOn(Form1& f, std::uint8_t i) {
+  const std::uint8_t colour = SlotCell(f, i);
+  f.m.slot[i] = static_cast<std::uint8_t>(f.Conv(f.m.slot[i]));
+  return colour;
+}
+
+// The colour a line's leader brings in: the band it touched, or a random
+// colour, drawn only when the leader touches.
+struct NewColour {
+  std::uint8_t band;
+  bool random;
+
+  std::uint8_t take(Form1& f) const { return random ? f.RandomColour() : band; }
+};
+
+// The second circle of each line brings in a new colour; the circles behind
+// it, short of the tail, take it on.
+std::uint8_t SecondLeads(Form1& f, std::uint8_t v, std::uint8_t i, NewColour fresh) {
+  const CircleClasses c = CircleClassesOf(f);
+  if (c.second(i)) v = LeadWith(f, i, fresh.take(f));
+  if (c.behindSecond(i)) v = FollowOn(f, i);
+  return v;
+}
+
+// The head of each line brings in a new colour; its tail takes it on.
+std::uint8_t HeadLeads(Form1& f, std::uint8_t v, std::uint8_t i, NewColour fresh) {
+  const CircleClasses c = CircleClassesOf(f);
+  if (c.head(i)) v = LeadWith(f, i, fresh.take(f));
+  if (c.tail(i)) v = FollowOn(f, i);
+  return v;
+}
+
+// Without rotation: the band touched (passed along each line when lines move
+// under the frame), a random colour, the present or the common colour.
+std::uint8_t ColourWithoutRotation(Form1& f, std::uint8_t band, std::uint8_t i) {
+  if (f.Color == 0 && f.ramka == -1) {
+    if (f.ob != 1) return band;
+    return CircleClassesOf(f).head(i) ? LeadWith(f, i, band) : FollowOn(f, i);
+  }
+  if (f.Color == 0 && f.ramka == 0) return f.RandomColour();
+  if (f.Color == 1 || f.Color == 2) return f.m.cur[i];
+  if (f.Color == 3) return f.m.ccol;
+  return 0;
+}
+
+// One colour per figure and kind of edge: c1 / c2 at the left and right
+// edges, c3 / c4 at the top and bottom, by figure.
+std::uint8_t ColourByEdge(const Form1& f, std::uint8_t v, std::uint8_t i) {
+  const CircleClasses c = CircleClassesOf(f);
+  const std::uint8_t hit = f.m.hit;
+  if (c.inFirst(i)) v = hit == 2 ? f.m.cols[kC1] : hit == 3 ? f.m.cols[kC2] : v;
+  if (c.inSecond(i)) v = hit == 2 ? f.m.cols[kC3] : hit == 3 ? f.m.cols[kC4] : v;
+  return v;
+}
+
+// The colour the scheme gives a circle at its contact, from the colour v it
+// would take otherwise. Schemes 6..14 pass a new colour along each line: 7..10
+// bring in the band touched and 6, 11..14 a random colour; 7 and 11 keep the
+// line ends in c3 / c4, 9 and 13 the circles between them in c1 / c2.
+std::uint8_t SchemeContactColour(Form1& f, std::uint8_t v, std::uint8_t band, std::uint8_t i) {
+  const NewColour bandColour{band, false}, randomColour{band, true};
+  switch (f.Color) {
+    case 6:
+      return CircleClassesOf(f).head(i) ? LeadWith(f, i, f.RandomColour()) : FollowOn(f, i);
+    case 7:
+      return SecondLeads(f, EndsRule(f, i).value_or(v), i, bandColour);
+    case 8:
+      return SecondLeads(f, v, i, bandColour);
+    case 9:
+      v = HeadLeads(f, v, i, bandColour);
+      return InnerRule(f, i).value_or(v);
+    case 10:
+      return HeadLeads(f, v, i, bandColour);
+    case 11:
+      return SecondLeads(f, EndsRule(f, i).value_or(v), i, randomColour);
+    case 12:
+      return SecondLeads(f, v, i, randomColour);
+    case 13:
+      v = HeadLeads(f, v, i, randomColour);
+      return InnerRule(f, i).value_or(v);
+    case 14:
+      return HeadLeads(f, v, i, randomColour);
+    case 16:
+      return ColourByEdge(f, v, i);
+    case 17:
+      return ByFigure(f, i);
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return SquareRule(f, i).value_or(v);
+    case 23:
+    case 24:
+    case 25:
+      return ParityRule(f, i);
+    default:
+      return v;
+  }
 }
 
 }  // namespace
@@ -72,133 +189,11 @@ std::uint8_t Form1::HitColor(std::int16_t& seg, std::uint8_t i) {
   // A centre outside the screen (a figure laid out for a taller screen) gives a
   // band number outside 0..14; the nearest band stands in for it.
   const auto band = static_cast<std::uint8_t>(std::clamp<int>(seg, 0, 14));
-  const int n = lw;
   std::uint8_t v = 0;  // "none" reads as colour index 0
-
-  // The slot cell of circle i; slots live in 5..8, never beyond the arrays.
-  auto slotColour = [&]() -> std::uint8_t& {
-    return m.cols[std::min<int>(m.slot[i], kMaxCircles)];
-  };
-  auto lead = [&](std::uint8_t colour) {
-    slotColour() = colour;
-    v = colour;
-    m.slot[i] = static_cast<std::uint8_t>(Conv(m.slot[i]));
-  };
-  auto follow = [&] {
-    v = slotColour();
-    m.slot[i] = static_cast<std::uint8_t>(Conv(m.slot[i]));
-  };
-  auto random = [&] { return RandomColour(); };
-  // The group colours, read at the moment of each assignment.
-  const std::uint8_t &c1 = m.cols[1], &c2 = m.cols[2], &c3 = m.cols[3], &c4 = m.cols[4];
-
-  // Line classes.
-  const bool head = i == 1 || i == n + 1;
-  const bool endTail = i == n || i == 2 * n;
-  const bool second = i == 2 || i == n + 2;
-  const bool innerFirst = 1 < i && i < n;
-  const bool innerSecond = n + 1 < i && i < 2 * n;
-  const bool behindSecond = (3 <= i && i <= n - 1) || (n + 3 <= i && i <= 2 * n - 1);
-
-  // 1. Without rotation: the band, a random colour, the present or the common colour.
-  if (rotate == 0) {
-    if (Color == 0 && ramka == -1) {
-      v = band;
-      if (ob == 1) {
-        if (head)
-          lead(band);
-        else
-          follow();
-      }
-    } else if (Color == 0 && ramka == 0) {
-      v = random();
-    } else if (Color == 1 || Color == 2) {
-      v = m.cur[i];
-    } else if (Color == 3) {
-      v = m.ccol;
-    }
-  }
-  // 2. Rotating circles keep their colour; the rotation step turns them.
+  if (rotate == 0) v = ColourWithoutRotation(*this, band, i);
+  // Rotating circles keep their colour; the rotation step turns them.
   if (rotate == -1) v = m.cur[i];
-
-  switch (Color) {
-    case 6:  // 3.
-      if (head)
-        lead(random());
-      else
-        follow();
-      break;
-    case 7:  // 4.
-      if (i == 1 || i == n) v = c3;
-      if (i == 2 * n || i == n + 1) v = c4;
-      if (second) lead(band);
-      if (behindSecond) follow();
-      break;
-    case 8:  // 5.
-      if (second) lead(band);
-      if (behindSecond) follow();
-      break;
-    case 9:  // 6.
-      if (head) lead(band);
-      if (endTail) follow();
-      if (innerFirst) v = c1;
-      if (innerSecond) v = c2;
-      break;
-    case 10:  // 7.
-      if (head) lead(band);
-      if (endTail) follow();
-      break;
-    case 11:  // 8.
-      if (i == 1 || i == n) v = c3;
-      if (i == 2 * n || i == n + 1) v = c4;
-      if (second) lead(random());
-      if (behindSecond) follow();
-      break;
-    case 12:  // 9.
-      if (second) lead(random());
-      if (behindSecond) follow();
-      break;
-    case 13:  // 10.
-      if (head) lead(random());
-      if (endTail) follow();
-      if (innerFirst) v = c1;
-      if (innerSecond) v = c2;
-      break;
-    case 14:  // 11.
-      if (head) lead(random());
-      if (endTail) follow();
-      break;
-    case 16:  // 12. One colour per figure and kind of edge.
-      if (1 <= i && i <= n) v = m.hit == 2 ? c1 : m.hit == 3 ? c2 : v;
-      if (n + 1 <= i && i <= 2 * n) v = m.hit == 2 ? c3 : m.hit == 3 ? c4 : v;
-      break;
-    case 17:  // 13.
-      v = i <= n ? c1 : c2;
-      break;
-    case 18:
-    case 19:
-    case 20:
-    case 21: {  // 14. Sides c1 / c2, corners c3 / c4.
-      const int h = lh;
-      auto corner = [h](int k) { return k == 1 || k == h || k == 2 * h - 1 || k == 3 * h - 2; };
-      if (2 <= i && i <= n && !corner(i)) v = c1;
-      if (n + 2 <= i && i <= 2 * n && !corner(i - n)) v = c2;
-      if (1 <= i && i <= n && corner(i)) v = c3;
-      if (n + 1 <= i && i <= 2 * n && corner(i - n)) v = c4;
-      break;
-    }
-    case 23:
-    case 24:
-    case 25:  // 15. Parity.
-      if (i % 2 == 1)
-        v = i <= n ? c1 : c2;
-      else
-        v = i <= n ? c3 : c4;
-      break;
-    default:
-      break;
-  }
-  return std::min<std::uint8_t>(v, 14);
+  return std::min<std::uint8_t>(SchemeContactColour(*this, v, band, i), 14);
 }
 
 std::int16_t Form1::Conv(std::uint8_t s) const {

@@ -30,6 +30,154 @@ std::int16_t Add(std::int16_t a, int b) {
   return static_cast<std::int16_t>(a + b);
 }
 
+// The kinds of edge contact HitColor is told of.
+constexpr std::uint8_t kLeftOrRight = 2, kTopOrBottom = 3;
+
+// The band number at height y on the right edge (heading > 0) or on the left
+// edge, whose bands run the other way.
+std::int16_t LeftRightBand(int heading, int y, float yband) {
+  const float t = static_cast<float>(y) / yband;
+  return BandNumber(heading > 0 ? t : 15.0f - t);
+}
+
+// The band number at x on the bottom edge (heading > 0), whose bands run from
+// right to left, or on the top edge.
+std::int16_t TopBottomBand(int heading, int x, float xband) {
+  const float t = static_cast<float>(x) / xband;
+  return BandNumber(heading > 0 ? 15.0f - t : t);
+}
+
+// The step v from pos would bring a circle, reach pixels round its centre,
+// past the edge at 0 or at max.
+bool Leaves(int pos, int v, int reach, int max) {
+  return pos + v + reach > max || pos + v - reach < 0;
+}
+
+// One axis of a circle's step: the centre's coordinate, the largest coordinate
+// of the surface, the full step, and the coming step and its remainder.
+struct Axis {
+  int pos;
+  int max;
+  int full;
+  std::int16_t& v;
+  std::int16_t& rest;
+
+  bool leaves(int reach) const { return Leaves(pos, v, reach, max); }
+
+  // A cut brings the centre exactly to its limit; the remainder of the full
+  // step is stored reflected.
+  void cut(int reach) {
+    if (v > 0) {
+      v = static_cast<std::int16_t>(max - reach - pos);
+      rest = static_cast<std::int16_t>(v - full);
+    } else if (v < 0) {
+      v = static_cast<std::int16_t>(reach - pos);
+      rest = static_cast<std::int16_t>(v + full);
+    }
+  }
+
+  // On a cut of the other axis alone, this one takes the same fraction of its step.
+  void scaleLike(const Axis& cutAxis) {
+    const float k = std::fabs(static_cast<float>(cutAxis.v) / static_cast<float>(cutAxis.full));
+    const std::int16_t s = Sign(v);
+    const auto scaled = toInt16(std::trunc(static_cast<float>(v) * k));
+    rest = static_cast<std::int16_t>(s * full - scaled);
+    v = scaled;
+  }
+
+  // A circle already touching reverses at once with a full step.
+  void restartIfStopped() {
+    if (v == 0) {
+      v = rest;
+      rest = 0;
+    }
+  }
+};
+
+// A circle's coming step against the edges of the surface: a step that would
+// cross an edge is cut so that the circle ends exactly at it, and the circle
+// takes the colour of its contact.
+class EdgeStep {
+ public:
+  EdgeStep(Form1& f, int i)
+      : f_(f),
+        i_(static_cast<std::uint8_t>(i)),
+        reach_(f.size + f.dd),
+        x_{f.z.x[i], f.m.xmax, f.ddx, f.z.vx[i], f.z.sx[i]},
+        y_{f.z.y[i], f.m.ymax, f.ddy, f.z.vy[i], f.z.sy[i]} {}
+
+  // Out of line, so that the common step, which meets no edge, stays short.
+  [[gnu::noinline]] void run() {
+    if (x_.leaves(reach_)) {
+      if (y_.leaves(reach_) && (x_.full > 1 || y_.full > 1)) {
+        corner();
+        return;
+      }
+      if (edge(x_, y_, kLeftOrRight)) return;
+    }
+    if (y_.leaves(reach_)) edge(y_, x_, kTopOrBottom);
+  }
+
+ private:
+  // Both edges at once, at more than a pixel per step: both steps are cut and
+  // the colour comes from the edge the longer cut step meets; when that step
+  // was left whole, a second colour is taken at the band mirrored.
+  void corner() {
+    x_.cut(reach_);
+    y_.cut(reach_);
+    const bool sideways = std::abs(x_.v) >= std::abs(y_.v);
+    const Axis& along = sideways ? x_ : y_;
+    const Axis& across = sideways ? y_ : x_;
+    const std::uint8_t hit = sideways ? kLeftOrRight : kTopOrBottom;
+    f_.m.hit = hit;
+    if (along.v != 0) takeColour(hit, band(hit, along.v, across.pos + across.v));
+    if (std::abs(along.v) == along.full)
+      takeColour(hit, static_cast<std::int16_t>(14 - f_.m.nxt[i_]));
+    restartIfStopped();
+  }
+
+  // A contact with the edges across `along` (left or right for x, top or
+  // bottom for y); true when it settles the step. At a pixel per step the
+  // circle turns at once and takes the colour where it stands; a longer step
+  // is cut, `across` keeps to the same fraction, and the colour is taken where
+  // the circle will touch.
+  bool edge(Axis& along, Axis& across, std::uint8_t hit) {
+    if (along.full == 1) {
+      f_.m.hit = hit;
+      if (along.v != 0) takeColour(hit, band(hit, along.v, across.pos));
+      along.v = static_cast<std::int16_t>(-along.v);
+      return false;
+    }
+    if (along.full < 2 || along.v == 0) return false;
+    const int heading = along.v;
+    along.cut(reach_);
+    across.scaleLike(along);
+    takeColour(hit, band(hit, heading, across.pos + across.v));
+    restartIfStopped();
+    return true;
+  }
+
+  std::int16_t band(std::uint8_t hit, int heading, int at) const {
+    return hit == kLeftOrRight ? LeftRightBand(heading, at, f_.z.yband)
+                               : TopBottomBand(heading, at, f_.z.xband);
+  }
+
+  void takeColour(std::uint8_t hit, std::int16_t band) {
+    f_.m.hit = hit;
+    f_.m.nxt[i_] = f_.HitColor(band, i_);
+  }
+
+  void restartIfStopped() {
+    x_.restartIfStopped();
+    y_.restartIfStopped();
+  }
+
+  Form1& f_;
+  std::uint8_t i_;
+  int reach_;
+  Axis x_, y_;
+};
+
 }  // namespace
 
 void Form1::RunFrameLoop() {
@@ -130,135 +278,10 @@ void Form1::MovePass() {
 }
 
 void Form1::EdgeContact(int i) {
-  const int L = size + dd;
-  const int x = z.x[i], y = z.y[i];
-  std::int16_t& vx = z.vx[i];
-  std::int16_t& vy = z.vy[i];
-  std::int16_t& sx = z.sx[i];
-  std::int16_t& sy = z.sy[i];
-  const auto n = static_cast<std::uint8_t>(i);
-
-  auto xOut = [&] { return x + vx + L > m.xmax || x + vx - L < 0; };
-  auto yOut = [&] { return y + vy + L > m.ymax || y + vy - L < 0; };
-  auto call = [&](std::uint8_t hit, float band) {
-    m.hit = hit;
-    std::int16_t seg = BandNumber(band);
-    m.nxt[n] = HitColor(seg, n);
-  };
-  auto callSeg = [&](std::uint8_t hit, int segValue) {
-    m.hit = hit;
-    auto seg = static_cast<std::int16_t>(segValue);
-    m.nxt[n] = HitColor(seg, n);
-  };
-  // A cut brings the centre exactly to its limit; the remainder of the full
-  // step is stored reflected.
-  auto cutX = [&] {
-    if (vx > 0) {
-      vx = static_cast<std::int16_t>(m.xmax - L - x);
-      sx = static_cast<std::int16_t>(vx - ddx);
-    } else if (vx < 0) {
-      vx = static_cast<std::int16_t>(L - x);
-      sx = static_cast<std::int16_t>(vx + ddx);
-    }
-  };
-  auto cutY = [&] {
-    if (vy > 0) {
-      vy = static_cast<std::int16_t>(m.ymax - L - y);
-      sy = static_cast<std::int16_t>(vy - ddy);
-    } else if (vy < 0) {
-      vy = static_cast<std::int16_t>(L - y);
-      sy = static_cast<std::int16_t>(vy + ddy);
-    }
-  };
-  // On a single-axis cut the other axis takes the same fraction of its step.
-  auto scaleY = [&] {
-    const float k = std::fabs(static_cast<float>(vx) / static_cast<float>(ddx));
-    const std::int16_t s = Sign(vy);
-    const auto scaled = toInt16(std::trunc(static_cast<float>(vy) * k));
-    sy = static_cast<std::int16_t>(s * ddy - scaled);
-    vy = scaled;
-  };
-  auto scaleX = [&] {
-    const float k = std::fabs(static_cast<float>(vy) / static_cast<float>(ddy));
-    const std::int16_t s = Sign(vx);
-    const auto scaled = toInt16(std::trunc(static_cast<float>(vx) * k));
-    sx = static_cast<std::int16_t>(s * ddx - scaled);
-    vx = scaled;
-  };
-  // A circle already touching reverses at once with a full step.
-  auto zeroRule = [&] {
-    if (vx == 0) {
-      vx = sx;
-      sx = 0;
-    }
-    if (vy == 0) {
-      vy = sy;
-      sy = 0;
-    }
-  };
-  const float xband = z.xband, yband = z.yband;
-  auto fx = [](int v) { return static_cast<float>(v); };
-
-  if (xOut()) {
-    if (yOut() && (ddx > 1 || ddy > 1)) {
-      cutX();
-      cutY();
-      if (std::abs(vx) >= std::abs(vy)) {
-        m.hit = 2;
-        if (vx > 0) call(2, fx(y + vy) / yband);
-        if (vx < 0) call(2, 15.0f - fx(y + vy) / yband);
-        if (std::abs(vx) == ddx) callSeg(2, 14 - m.nxt[n]);
-      } else {
-        m.hit = 3;
-        if (vy > 0) call(3, 15.0f - fx(x + vx) / xband);
-        if (vy < 0) call(3, fx(x + vx) / xband);
-        if (std::abs(vy) == ddy) callSeg(3, 14 - m.nxt[n]);
-      }
-      zeroRule();
-      return;
-    }
-    if (ddx == 1) {
-      m.hit = 2;
-      if (vx < 0) call(2, 15.0f - fx(y) / yband);
-      if (vx > 0) call(2, fx(y) / yband);
-    }
-    if (vx > 0 && ddx >= 2) {
-      cutX();
-      scaleY();
-      call(2, fx(y + vy) / yband);
-      zeroRule();
-      return;
-    }
-    if (vx < 0 && ddx >= 2) {
-      cutX();
-      scaleY();
-      call(2, 15.0f - fx(y + vy) / yband);
-      zeroRule();
-      return;
-    }
-    if (ddx == 1) vx = static_cast<std::int16_t>(-vx);
-  }
-
-  if (yOut()) {
-    if (ddy == 1) {
-      m.hit = 3;
-      if (vy > 0) call(3, 15.0f - fx(x) / xband);
-      if (vy < 0) call(3, fx(x) / xband);
-    }
-    if (vy > 0 && ddy >= 2) {
-      cutY();
-      scaleX();
-      call(3, 15.0f - fx(x + vx) / xband);
-      zeroRule();
-    } else if (vy < 0 && ddy >= 2) {
-      cutY();
-      scaleX();
-      call(3, fx(x + vx) / xband);
-      zeroRule();
-    } else if (ddy == 1) {
-      vy = static_cast<std::int16_t>(-vy);
-    }
-  }
+  // Most steps meet no edge; only a step that would is looked at closer.
+  const int reach = size + dd;
+  if (Leaves(z.x[i], z.vx[i], reach, m.xmax) || Leaves(z.y[i], z.vy[i], reach, m.ymax))
+    EdgeStep(*this, i).run();
 }
 
 }  // namespace tovrik

@@ -1,0 +1,40 @@
+#pragma once
+// Idle time from the X server's own screen saver (MIT-SCREEN-SAVER): its
+// timeout is set to the delay, so that the server itself tells when the
+// session has been idle that long, and its timer keeps to everything that
+// holds a screen saver off on X11: input, a reset (`xset s reset`), a client's
+// suspend of the screen saver and a player's `xset s off`.
+
+#include <memory>
+
+#include "idle/idle_source.h"
+
+class QObject;
+
+namespace tovrik {
+
+struct X11Link;
+
+class X11ScreenSaverSource : public IdleSource {
+ public:
+  explicit X11ScreenSaverSource(std::shared_ptr<X11Link> link);
+  // Puts the server's timeout back as it was, unless another program has
+  // changed it since (a player that turned the screen saver off keeps it off).
+  ~X11ScreenSaverSource() override;
+
+  void watch(std::int32_t delayMs, IdleHandlers handlers) override;
+  const char* name() const override { return "MIT-SCREEN-SAVER"; }
+
+ private:
+  void notified(std::uint8_t state);
+
+  std::shared_ptr<X11Link> link_;
+  IdleHandlers handlers_;
+  bool set_ = false;  // the timeout below was replaced by timeoutSeconds_
+  std::int16_t timeoutSeconds_ = 0;
+  std::int16_t previousTimeout_ = 0, previousInterval_ = 0;
+  std::uint8_t previousBlanking_ = 0, previousExposures_ = 0;
+  std::unique_ptr<QObject> guard_;  // ends a look still waiting in the event loop
+};
+
+}  // namespace tovrik

@@ -1,0 +1,301 @@
+#!/usr/bin/env bash
+# tovrik-idle on an X display: the server's own screen saver tells idle time.
+# The saver comes after the delay and shows its circles, a key ends it, and it
+# comes again; input, `xset s reset`, a client's suspend of the server's saver
+# and `xdg-screensaver suspend` hold it off until they stop; the server's
+# screen saver turned on by hand starts it at once; one launcher per
+# display, none beside the xscreensaver daemon or another program that shows
+# the server's saver; SIGTERM ends the launcher and its saver and puts the
+# server's timeout back; a lost display ends it with one line and status 1.
+set -u
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/idle_lib.sh"
+: "${TOVRIK_IDLE:?the tovrik-idle program}"
+SUSPEND=${TOVRIK_TEST_SAVER_SUSPEND:?the test program that suspends the server saver}
+DELAY=3
+
+# xdg-screensaver takes the plain X server path only where no desktop is named.
+unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+fresh_config
+# A black root: whatever is lit on the screen is the saver's.
+start_xvfb 640x480x24 -br || exit 1
+start_session_bus || exit 1
+
+HELPER_PID=
+XDG_SID=
+XDG_FILES=
+DAEMON_PID=
+cleanup() {
+  stop_idle
+  end_process "$HELPER_PID" "$DAEMON_PID"
+  end_session "$XDG_SID"
+  # xdg-screensaver keeps its state in /tmp, named for the display.
+  [ -n "$XDG_FILES" ] && rm -f "$XDG_FILES" "$XDG_FILES.xset" "$XDG_FILES.lock"
+  end_process "${BUS_PID:-}"
+  e2e_cleanup
+}
+trap cleanup EXIT
+
+# end_session SID: ends the processes of a session the test started with
+# setsid (found by the session's id, which is the id of the process started).
+end_session() {
+  [ -n "$1" ] || return 0
+  local pids
+  pids=$(ps -e -o pid=,sid= | awk -v sid="$1" '$2 == sid { print $1 }')
+  [ -n "$pids" ] || return 0
+  # shellcheck disable=SC2086
+  kill -TERM $pids 2>/dev/null
+  for pid in $pids; do wait_gone "$pid" 10 || kill -KILL "$pid" 2>/dev/null; done
+}
+
+# The server's screen-saver timeout and cycle, in seconds.
+server_timeout() { xset q | sed -n 's/^ *timeout: *\([0-9]*\).*/\1/p'; }
+server_cycle() { xset q | sed -n 's/^ *timeout: *[0-9]* *cycle: *\([0-9]*\).*/\1/p'; }
+timeout_is() { [ "$(server_timeout)" = "$1" ]; }
+
+# launcher_up: a launcher in the background (IDLE_PID) whose idle time counts
+# from now, once it has set the server's timeout to the delay.
+launcher_up() {
+  xdotool mousemove 5 5
+  start_idle --delay "$DELAY"
+  poll 30 timeout_is "$DELAY" || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
+}
+
+# input_for SECONDS COMMAND...: runs the command once a second for the time;
+# fails as soon as a saver runs.
+input_for() {
+  local limit=$1 i
+  shift
+  for i in $(seq "$limit"); do
+    "$@" "$i" >/dev/null || { echo "  the input failed"; return 1; }
+    holds_for 1 no_saver_runs || { echo "  the saver came after $i s of input"; return 1; }
+  done
+}
+move_mouse() { xdotool mousemove $((10 + $1 % 2 * 10)) 10; }
+reset_saver() { xset s reset; }
+
+root_shot() { import -window root "$1" 2>/dev/null; }
+
+# started_ticks PID: when the process started, in clock ticks since boot.
+started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
+# saver_started_late: the saver started at least half the delay after the
+# launcher did.
+saver_started_late() {
+  local launcher saver
+  launcher=$(started_ticks "$IDLE_PID") saver=$(started_ticks "${SAVER_PID:-0}")
+  [ -n "$launcher" ] && [ -n "$saver" ] &&
+    [ $((2 * (saver - launcher))) -ge $((DELAY * $(getconf CLK_TCK))) ] ||
+    { echo "  the launcher started ${launcher:-?} and the saver ${saver:-?} ticks after boot"; return 1; }
+}
+
+# start_helper WHAT: the test client in the background (HELPER_PID), once
+# what it holds is in effect; its window's id in HELPER_WINDOW.
+start_helper() {
+  local out=$E2E_TMP/helper.$RANDOM
+  "$SUSPEND" "$1" >"$out" &
+  HELPER_PID=$!
+  poll 30 test -s "$out" || { echo "  the helper did not start"; return 1; }
+  HELPER_WINDOW=$(head -n 1 "$out")
+}
+stop_helper() { end_process "$HELPER_PID"; HELPER_PID=; }
+
+# A row fails with the launcher's messages shown; the launcher and the
+# helpers it started are ended either way.
+row() {
+  local what=$1
+  shift
+  if ! "$@"; then
+    show_idle_log
+    stop_idle
+    stop_helper
+    return 1
+  fi
+  stop_idle
+  stop_helper
+}
+
+saver_comes_lit_and_again() {
+  launcher_up || return 1
+  wait_saver 30 || return 1
+  saver_started_late || return 1
+  # The server shows the launcher's invisible window as its screen saver
+  # instead of blanking the screen over the saver.
+  local state
+  state=$("$SUSPEND" info)
+  [ "$state" = "on external" ] || { echo "  the server's screen saver is $state"; return 1; }
+  lit_in_time 20 root_shot 640x480+0+0 || return 1
+  local first=$SAVER_PID
+  xdotool key shift
+  wait_gone "$first" 20 || { echo "  a key did not end the saver"; return 1; }
+  process_alive "$IDLE_PID" || { echo "  the launcher ended"; return 1; }
+  wait_saver 30 || return 1
+  [ "$SAVER_PID" != "$first" ] || { echo "  the same saver"; return 1; }
+}
+check "the saver comes after the delay, shows its circles, a key ends it and it comes again" \
+  row saver saver_comes_lit_and_again
+
+# held_off_while COMMAND...: input from the command every second over three
+# delays keeps the saver away; without it, the saver comes.
+held_off_while() {
+  launcher_up || return 1
+  input_for $((3 * DELAY)) "$@" || return 1
+  wait_saver 30
+}
+check "mouse moves every second hold the saver off" row mouse held_off_while move_mouse
+check "xset s reset every second holds the saver off" row reset held_off_while reset_saver
+
+held_off_by_suspend() {
+  start_helper suspend || return 1
+  launcher_up || return 1
+  holds_for $((3 * DELAY)) no_saver_runs || { echo "  the saver came while suspended"; return 1; }
+  stop_helper
+  wait_saver 30
+}
+check "a client suspending the server's screen saver holds the saver off until it ends" \
+  row suspend held_off_by_suspend
+
+held_off_by_xdg_screensaver() {
+  start_helper window || return 1
+  launcher_up || return 1
+  # Started in a session of its own, so that what it leaves running in the
+  # background is found and ended by the session's id.
+  XDG_FILES=/tmp/xdg-screensaver-${USER:-}-${DISPLAY//:/-}
+  TMPDIR=$E2E_TMP setsid xdg-screensaver suspend "$HELPER_WINDOW" &
+  XDG_SID=$!
+  ends_within "$XDG_SID" 30 && [ "$ENDED_STATUS" = 0 ] ||
+    { echo "  xdg-screensaver suspend failed"; return 1; }
+  timeout_is 0 || { echo "  xdg-screensaver left the timeout at $(server_timeout)"; return 1; }
+  # A saver that came before the suspend ends with this input and is not
+  # started again while the suspend holds.
+  xdotool mousemove 30 30
+  wait_no_saver 20 || return 1
+  holds_for $((3 * DELAY)) no_saver_runs || { echo "  the saver came while suspended"; return 1; }
+  TMPDIR=$E2E_TMP xdg-screensaver resume "$HELPER_WINDOW" || { echo "  xdg-screensaver resume failed"; return 1; }
+  wait_saver 30
+}
+check "xdg-screensaver suspend holds the saver off until resumed" row xdg held_off_by_xdg_screensaver
+end_session "$XDG_SID"
+XDG_SID=
+
+# The server's screen saver turned on by hand (`xset s activate`, which is
+# also what `xdg-screensaver activate` does on a plain X display) starts the
+# saver at once, long before the delay; so does one already on when the
+# launcher starts.
+activated() { # activated before|after
+  xset s 600 600
+  xdotool mousemove 5 5
+  [ "$1" = before ] && xset s activate
+  start_idle --delay 60
+  poll 30 timeout_is 60 || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
+  [ "$1" = after ] && xset s activate
+  wait_saver 20
+}
+check "xset s activate starts the saver at once" row activate activated after
+check "a server's screen saver already on when the launcher starts starts the saver" \
+  row activate activated before
+
+# SIGTERM while the saver runs ends both, and the server's screen-saver
+# timeout and cycle are as they were before the launcher. A server whose
+# screen saver was off (timeout 0) gets the delay while the launcher runs.
+sigterm_ends_and_restores() { # sigterm_ends_and_restores TIMEOUT CYCLE
+  xset s "$1" "$2"
+  launcher_up || return 1
+  wait_saver 30 || return 1
+  kill -TERM "$IDLE_PID"
+  ends_within "$IDLE_PID" 20 || { echo "  the launcher did not end"; return 1; }
+  IDLE_PID=
+  wait_gone "$SAVER_PID" 20 || { echo "  the saver outlived the launcher"; return 1; }
+  [ "$(server_timeout) $(server_cycle)" = "$1 $2" ] ||
+    { echo "  the server's timeout and cycle are $(server_timeout) $(server_cycle), not $1 $2"; return 1; }
+}
+for settings in "500 50" "0 0"; do
+  # shellcheck disable=SC2086
+  check "SIGTERM while the saver runs ends both and puts the server's timeout back ($settings)" \
+    row sigterm sigterm_ends_and_restores $settings
+done
+
+# Refusals: what runs first on the display, then a launcher that must end at
+# once with status 1 and one line, leaving the server's timeout as it was.
+start_other_launcher() {
+  BLOCKER_STOP=stop_idle
+  launcher_up
+}
+start_xscreensaver() {
+  local home
+  scratch_dir home
+  HOME=$home xscreensaver -no-splash >/dev/null 2>&1 &
+  DAEMON_PID=$!
+  BLOCKER_STOP=stop_daemon
+  poll 30 xscreensaver_runs || { echo "  the xscreensaver daemon did not start"; return 1; }
+}
+xscreensaver_runs() { xscreensaver-command -version >/dev/null 2>&1; }
+stop_daemon() { end_process "$DAEMON_PID"; DAEMON_PID=; }
+start_saver_window_holder() {
+  BLOCKER_STOP=stop_helper
+  start_helper attributes
+}
+
+refused_beside() { # refused_beside START EXPECTED_LINE
+  local before log pid lines
+  xset s 500 50
+  "$1" || { $BLOCKER_STOP; return 1; }
+  before=$(server_timeout)
+  log=$E2E_TMP/refused.$RANDOM
+  "$TOVRIK_IDLE" --delay "$DELAY" 2>"$log" &
+  pid=$!
+  local ok=0
+  if ! ends_within "$pid" 20; then
+    echo "  the second launcher kept running"
+  elif [ "$ENDED_STATUS" != 1 ]; then
+    echo "  status $ENDED_STATUS"
+  elif lines=$(wc -l <"$log") && [ "$lines" != 1 ]; then
+    echo "  $lines lines:"; sed 's/^/    | /' "$log"
+  elif [ "$(cat "$log")" != "$2" ]; then
+    echo "  said: $(cat "$log")"
+  elif [ "$(server_timeout)" != "$before" ]; then
+    echo "  the server's timeout became $(server_timeout)"
+  else
+    ok=1
+  fi
+  $BLOCKER_STOP
+  [ "$ok" = 1 ]
+}
+here=":$XVFB_DISPLAY"
+while IFS='|' read -r what start line; do
+  check "refused beside $what" row refused refused_beside "$start" "$line"
+done <<EOF
+another tovrik-idle|start_other_launcher|tovrik-idle: tovrik-idle already runs on display $here
+the xscreensaver daemon|start_xscreensaver|tovrik-idle: the xscreensaver daemon already starts savers on display $here
+a client showing the server's saver window|start_saver_window_holder|tovrik-idle: another program already acts as the X server's screen saver on display $here
+EOF
+
+# The display goes: the launcher ends with status 1 and one line, and so does
+# the saver it started. Each case on an X server of its own.
+display_lost() { # display_lost idle|saver
+  stop_xvfb
+  start_xvfb 640x480x24 -br || return 1
+  xdotool mousemove 5 5
+  local log=$E2E_TMP/lost.$RANDOM delay=60
+  [ "$1" = saver ] && delay=$DELAY
+  "$TOVRIK_IDLE" --delay "$delay" 2>"$log" &
+  IDLE_PID=$!
+  # shellcheck disable=SC2034
+  IDLE_LOG=$log  # for show_idle_log
+  poll 30 timeout_is "$delay" || { echo "  the launcher did not set the timeout"; return 1; }
+  if [ "$1" = saver ]; then wait_saver 30 || return 1; fi
+  { kill -KILL "$XVFB_PID"; wait "$XVFB_PID"; } 2>/dev/null
+  ends_within "$IDLE_PID" 20 || { echo "  the launcher did not end"; return 1; }
+  IDLE_PID=
+  [ "$ENDED_STATUS" = 1 ] || { echo "  status $ENDED_STATUS"; return 1; }
+  if [ "$1" = saver ]; then
+    wait_gone "$SAVER_PID" 20 || { echo "  the saver outlived the launcher"; return 1; }
+    grep -qx 'tovrik-idle: the connection to the display was lost' "$log" ||
+      { echo "  no line about the display"; return 1; }
+  else
+    [ "$(cat "$log")" = 'tovrik-idle: the connection to the display was lost' ] ||
+      { echo "  said:"; sed 's/^/    | /' "$log"; return 1; }
+  fi
+}
+check "a lost display ends the idle launcher with status 1 and one line" row lost display_lost idle
+check "a lost display ends the launcher and its saver" row lost display_lost saver
+finish
