@@ -1,8 +1,81 @@
-#include "idle/session_display.h"
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
 
-// Placeholder until the Wayland idle protocols are read.
+#include "ext-idle-notify-v1-client-protocol.h"
+#include "idle-client-protocol.h"
+#include "idle/session_display.h"
+#include "idle/wayland_compositor_lock.h"
+#include "idle/wayland_idle_source.h"
+#include "idle/wayland_seats.h"
+#include "platform/wayland/connection.h"
+
 namespace tovrik {
 
-std::unique_ptr<SessionDisplay> openWaylandSessionDisplay() { return nullptr; }
+namespace {
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The connection to the compositor for the whole run (its loss ends the
+// program), with the seats and the idle protocols it offers. Outlives the
+// idle source it hands out.
+class WaylandSessionDisplay final : public SessionDisplay {
+ public:
+  explicit WaylandSessionDisplay(std::unique_ptr<WaylandConnection> connection)
+      : connection_(std::move(connection)) {}
+
+  ~WaylandSessionDisplay() override {
+    if (ext_) ext_idle_notifier_v1_destroy(ext_);
+    if (kde_) org_kde_kwin_idle_destroy(kde_);
+  }
+
+  void start() {
+    connection_->startForSeats(WaylandGlobalHandlers{
+        [this](std::uint32_t name, wl_seat* seat) { seats_.add(name, seat); },
+        nullptr,
+        [this](std::uint32_t name) { seats_.remove(name); }},
+        [this](wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
+          if (!ext_ && std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0)
+            ext_ = static_cast<ext_idle_notifier_v1*>(
+                wl_registry_bind(registry, name, &ext_idle_notifier_v1_interface, 1));
+          else if (!kde_ && std::strcmp(interface, org_kde_kwin_idle_interface.name) == 0)
+            kde_ = static_cast<org_kde_kwin_idle*>(wl_registry_bind(registry, name, &org_kde_kwin_idle_interface, 1));
+        });
+  }
+
+  std::string claim() override { return lock_.take(variable("XDG_RUNTIME_DIR"), variable("WAYLAND_DISPLAY")); }
+
+  std::unique_ptr<IdleSource> idleSource() override {
+    // The standard protocol where offered; the other one is let go.
+    std::unique_ptr<IdleSource> source;
+    if (ext_)
+      source = std::make_unique<WaylandIdleSource>(*connection_, seats_, std::exchange(ext_, nullptr));
+    else if (kde_)
+      source = std::make_unique<WaylandIdleSource>(*connection_, seats_, std::exchange(kde_, nullptr));
+    if (kde_) org_kde_kwin_idle_destroy(std::exchange(kde_, nullptr));
+    return source;
+  }
+
+ private:
+  std::unique_ptr<WaylandConnection> connection_;  // destroyed last
+  WaylandSeats seats_;
+  ext_idle_notifier_v1* ext_ = nullptr;
+  org_kde_kwin_idle* kde_ = nullptr;
+  WaylandCompositorLock lock_;
+};
+
+}  // namespace
+
+std::unique_ptr<SessionDisplay> openWaylandSessionDisplay() {
+  std::unique_ptr<WaylandConnection> connection = WaylandConnection::connectIfReachable();
+  if (!connection) return nullptr;
+  auto display = std::make_unique<WaylandSessionDisplay>(std::move(connection));
+  display->start();
+  return display;
+}
 
 }  // namespace tovrik

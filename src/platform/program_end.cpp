@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -15,7 +16,8 @@ void ignoreBrokenPipes() {
 }
 
 void endProgramWithError(const std::string& message) {
-  std::fprintf(stderr, "tovrik: %s\n", message.c_str());
+  // The program's own name: the saver's is tovrik, the launcher's tovrik-idle.
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
   std::fflush(nullptr);
   _exit(1);
 }

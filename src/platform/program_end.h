@@ -15,7 +15,7 @@ void ignoreBrokenPipes();
 // Ends the process at once with status 0.
 [[noreturn]] void endProgramNow();
 
-// Ends the process at once with status 1 after one line "tovrik: MESSAGE" on
+// Ends the process at once with status 1 after one line "PROGRAM: MESSAGE" on
 // standard error.
 [[noreturn]] void endProgramWithError(const std::string& message);
 

@@ -43,7 +43,7 @@ __attribute__((format(printf, 1, 0))) void libraryMessage(const char* format, va
   std::vsnprintf(text, sizeof text, format, args);
   std::string line = text;
   while (!line.empty() && line.back() == '\n') line.pop_back();
-  std::fprintf(stderr, "tovrik: Wayland: %s\n", line.c_str());
+  std::fprintf(stderr, "%s: Wayland: %s\n", program_invocation_short_name, line.c_str());
 }
 
 void routeLibraryMessages() {
@@ -109,10 +109,16 @@ void WaylandConnection::start(WaylandGlobalHandlers handlers) {
   static const wl_registry_listener listener{global, globalRemove};
   wl_registry_add_listener(registry_, &listener, this);
   roundtrip();
-  if (!compositor_ || !shm_ || !shell_)
+  if (!seatsOnly_ && (!compositor_ || !shm_ || !shell_))
     endProgramWithError("the Wayland compositor offers no desktop shell for full-screen surfaces");
   notifier_ = std::make_unique<QSocketNotifier>(wl_display_get_fd(display_), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+}
+
+void WaylandConnection::startForSeats(WaylandGlobalHandlers handlers, WaylandOtherGlobal other) {
+  seatsOnly_ = true;
+  other_ = std::move(other);
+  start(std::move(handlers));
 }
 
 WaylandConnection::~WaylandConnection() {
@@ -132,6 +138,13 @@ void WaylandConnection::global(void* data, wl_registry* registry, std::uint32_t 
                                const char* interface, std::uint32_t version) {
   auto* self = static_cast<WaylandConnection*>(data);
   const std::string i = interface;
+  if (self->seatsOnly_) {
+    if (i == wl_seat_interface.name)
+      self->on_.seatAdded(name, bind<wl_seat>(registry, name, &wl_seat_interface, version, 5));
+    else if (self->other_)
+      self->other_(registry, name, interface, version);
+    return;
+  }
   if (i == wl_compositor_interface.name && !self->compositor_) {
     // Version 4 for damage in buffer coordinates.
     if (version >= 4)

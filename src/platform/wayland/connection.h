@@ -30,6 +30,11 @@ struct WaylandGlobalHandlers {
   std::function<void(std::uint32_t name)> removed;
 };
 
+// A global the connection does not bind itself; the handler may bind it
+// through the registry.
+using WaylandOtherGlobal =
+    std::function<void(wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version)>;
+
 class WaylandConnection {
  public:
   // Connects to the compositor named by WAYLAND_DISPLAY; ends the program with
@@ -55,6 +60,9 @@ class WaylandConnection {
   // and waits for those there are now; ends the program with one line and
   // status 1 when the compositor lacks what the saver needs.
   void start(WaylandGlobalHandlers handlers);
+  // The same for a client that draws nothing: binds only the seats, hands
+  // every other global to `other`, and needs nothing from the compositor.
+  void startForSeats(WaylandGlobalHandlers handlers, WaylandOtherGlobal other);
 
   // Sends what was requested; a full socket is left to the next flush.
   void flush();
@@ -96,6 +104,8 @@ class WaylandConnection {
   wp_fractional_scale_manager_v1* fractional_ = nullptr;
   zxdg_output_manager_v1* outputPlaces_ = nullptr;
   WaylandGlobalHandlers on_;
+  bool seatsOnly_ = false;  // started by startForSeats
+  WaylandOtherGlobal other_;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
