@@ -15,7 +15,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libxcb-xiner
   libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway swayidle grim wtype mutter
   dbus-daemon wayvnc jq python3-minimal python3-gi procps
   libxcb-screensaver0-dev plasma-wayland-protocols python3-dbus foot xdg-utils
-  mate-screensaver gsettings-desktop-schemas dconf-gsettings-backend libglib2.0-bin)
+  mate-screensaver gsettings-desktop-schemas dconf-gsettings-backend libglib2.0-bin
+  gnome-session-bin systemd)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -75,8 +75,11 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
   QtClock clock;
   QtEventLoop events(clock);
   IdlePolicy* policyPtr = nullptr;
-  SaverProcess saver(saverBesideThisProgram(), [&policyPtr](int status) {
-    if (status != 0) say("the saver ended with status " + std::to_string(status));
+  SaverProcess saver(saverBesideThisProgram(), [&policyPtr, &display](int status) {
+    if (status != 0) {
+      display->confirmConnected();
+      say("the saver ended with status " + std::to_string(status));
+    }
     if (policyPtr) policyPtr->saverEnded();
   });
   SessionHolds holds([&policyPtr] {

@@ -1,8 +1,110 @@
 #include "idle/mutter_idle_source.h"
 
-// Placeholder until the session bus is read.
+#include <unistd.h>
+
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QObject>
+#include <cstdio>
+
+#include "idle/bus_calls.h"
+
 namespace tovrik {
 
-std::unique_ptr<IdleSource> openMutterIdleSource() { return nullptr; }
+namespace {
+
+constexpr const char* kMonitor = "org.gnome.Mutter.IdleMonitor";
+constexpr const char* kPath = "/org/gnome/Mutter/IdleMonitor/Core";
+
+[[noreturn]] void lost(const std::string& why) {
+  std::fprintf(stderr, "tovrik-idle: %s\n", why.c_str());
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+// Watches of the monitor: one for the idle time reaching the delay, which
+// fires again at each idle period, and, once idle, one for the next input,
+// which fires once. The monitor sends WatchFired to the watch's owner alone,
+// so every one that comes is for a watch of ours.
+class MutterIdleSource final : public QObject, public IdleSource {
+  Q_OBJECT
+
+ public:
+  MutterIdleSource(QDBusConnection bus, QString owner) : bus_(std::move(bus)), owner_(std::move(owner)) {}
+
+  ~MutterIdleSource() override {
+    ownerWatch_.reset();
+    bus_.disconnect(owner_, kPath, kMonitor, "WatchFired", this, SLOT(fired(uint)));
+    for (const unsigned id : {idleWatch_, activeWatch_})
+      if (id != 0 && id != kAsked) askBus(bus_, owner_, kPath, kMonitor, "RemoveWatch", {id}).waitForFinished();
+  }
+
+  void watch(std::int32_t delayMs, IdleHandlers handlers) override {
+    handlers_ = std::move(handlers);
+    // The compositor that serves the monitor went, and the session's display
+    // with it.
+    ownerWatch_ = std::make_unique<QDBusServiceWatcher>(kMonitor, bus_, QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(ownerWatch_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                     [this](const QString&, const QString&, const QString& now) {
+                       if (now != owner_) lost("GNOME's idle monitor has left the session bus");
+                     });
+    bus_.connect(owner_, kPath, kMonitor, "WatchFired", this, SLOT(fired(uint)));
+    // Gone before the watch above began.
+    if (!hasOwner(bus_, owner_)) lost("GNOME's idle monitor has left the session bus");
+    QDBusPendingReply<unsigned> added =
+        askBus(bus_, owner_, kPath, kMonitor, "AddIdleWatch", {QVariant::fromValue(qulonglong(delayMs))});
+    added.waitForFinished();
+    if (!added.isValid()) lost("GNOME's idle monitor took no watch: " + added.error().message().toStdString());
+    idleWatch_ = added.value();
+  }
+
+  const char* name() const override { return "org.gnome.Mutter.IdleMonitor"; }
+
+ private Q_SLOTS:
+  void fired(uint id) {
+    if (id == idleWatch_) {
+      if (activeWatch_ == 0) addActiveWatch();
+      if (handlers_.idle) handlers_.idle();
+    } else if (activeWatch_ != 0) {
+      activeWatch_ = 0;
+      if (handlers_.active) handlers_.active();
+    }
+  }
+
+ private:
+  void addActiveWatch() {
+    activeWatch_ = kAsked;
+    auto* pending = new QDBusPendingCallWatcher(askBus(bus_, owner_, kPath, kMonitor, "AddUserActiveWatch"), this);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+      const QDBusPendingReply<unsigned> reply = *done;
+      done->deleteLater();
+      // Unless it fired already (input came at once), it is the one to remove.
+      if (activeWatch_ == kAsked) activeWatch_ = reply.isValid() ? reply.value() : 0;
+    });
+  }
+
+  static constexpr unsigned kAsked = ~0u;  // asked for, its number not known yet
+  QDBusConnection bus_;
+  QString owner_;
+  IdleHandlers handlers_;
+  unsigned idleWatch_ = 0;
+  unsigned activeWatch_ = 0;
+  std::unique_ptr<QDBusServiceWatcher> ownerWatch_;
+};
+
+}  // namespace
+
+std::unique_ptr<IdleSource> openMutterIdleSource() {
+  const std::optional<QDBusConnection> bus = sessionBus();
+  if (!bus) return nullptr;
+  QDBusPendingReply<QString> owner = askBus(*bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus", "GetNameOwner", {kMonitor});
+  owner.waitForFinished();
+  if (!owner.isValid() || owner.value().isEmpty()) return nullptr;
+  return std::make_unique<MutterIdleSource>(*bus, owner.value());
+}
 
 }  // namespace tovrik
+
+#include "mutter_idle_source.moc"

@@ -34,6 +34,12 @@ bool SaverProcess::start() {
   process_->setInputChannelMode(QProcess::ForwardedInputChannel);
   const pid_t launcher = getpid();
   process_->setChildProcessModifier([launcher] {
+    // The launcher reads its ending signals from a descriptor and keeps them
+    // blocked; the saver gets them as usual.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
     // SIGTERM when the launcher ends; a launcher already gone ends this at once.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != launcher) _exit(0);

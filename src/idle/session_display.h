@@ -19,6 +19,10 @@ class SessionDisplay {
   virtual std::string claim() = 0;
   // The display's own idle source, or null when it offers none.
   virtual std::unique_ptr<IdleSource> idleSource() = 0;
+  // Waits for the display to answer; ends the program with its one line when
+  // the display has gone. A saver that failed because its display went is
+  // then not reported as well.
+  virtual void confirmConnected() = 0;
 };
 
 // The Wayland compositor named by WAYLAND_DISPLAY, or null when none is

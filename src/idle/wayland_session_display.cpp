@@ -60,6 +60,8 @@ class WaylandSessionDisplay final : public SessionDisplay {
     return source;
   }
 
+  void confirmConnected() override { connection_->roundtrip(); }
+
  private:
   std::unique_ptr<WaylandConnection> connection_;  // destroyed last
   WaylandSeats seats_;

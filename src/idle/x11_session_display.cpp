@@ -141,6 +141,13 @@ class X11SessionDisplay : public SessionDisplay {
   }
 
  private:
+  void confirmConnected() override {
+    xcb_connection_t* connection = link_->connection;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (xcb_connection_has_error(connection)) endWith(lostLine());
+    readQueued();
+  }
+
   static std::string lostLine() { return "the connection to the display was lost"; }
 
   xcb_window_t owner() {

@@ -289,8 +289,9 @@ display_lost() { # display_lost idle|saver
   [ "$ENDED_STATUS" = 1 ] || { echo "  status $ENDED_STATUS"; return 1; }
   if [ "$1" = saver ]; then
     wait_gone "$SAVER_PID" 20 || { echo "  the saver outlived the launcher"; return 1; }
-    grep -qx 'tovrik-idle: the connection to the display was lost' "$log" ||
-      { echo "  no line about the display"; return 1; }
+    # The saver's own line may come too; the launcher's lines are that one.
+    [ "$(grep '^tovrik-idle:' "$log")" = 'tovrik-idle: the connection to the display was lost' ] ||
+      { echo "  said:"; sed 's/^/    | /' "$log"; return 1; }
   else
     [ "$(cat "$log")" = 'tovrik-idle: the connection to the display was lost' ] ||
       { echo "  said:"; sed 's/^/    | /' "$log"; return 1; }

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""A program on the session or system bus for the launcher's end-to-end tests.
+
+  idle_bus_peer.py inhibit [PATH]   holds Inhibit of org.freedesktop.ScreenSaver
+                                    (at PATH, /org/freedesktop/ScreenSaver by
+                                    default) on its own live connection, as a
+                                    browser playing a film does; SIGUSR1 gives it
+                                    back with UnInhibit
+  idle_bus_peer.py session-inhibit  holds an idle inhibitor of the session
+                                    manager (flag 8); SIGUSR1 gives it back
+  idle_bus_peer.py locked           owns org.gnome.ScreenSaver and answers
+                                    GetActive with true, a locked session
+  idle_bus_peer.py saver-on         owns org.freedesktop.ScreenSaver, as another
+                                    desktop's screen saver does, and answers
+                                    GetActive with true: its saver is on
+  idle_bus_peer.py login1 BLOCKED LOCKED
+                                    owns org.freedesktop.login1 on the system bus
+                                    with the Manager's BlockInhibited and the
+                                    session's LockedHint (true/false) as given
+
+It prints "ready" once it holds what it holds, "released" after SIGUSR1, and
+ends at SIGTERM.
+"""
+import signal
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+
+def say(line):
+    print(line, flush=True)
+
+
+class Locked(dbus.service.Object):
+    @dbus.service.method("org.gnome.ScreenSaver", in_signature="", out_signature="b")
+    def GetActive(self):
+        return True
+
+
+class SaverOn(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="", out_signature="b")
+    def GetActive(self):
+        return True
+
+    @dbus.service.method("org.freedesktop.ScreenSaver", in_signature="ss", out_signature="u")
+    def Inhibit(self, application, reason):
+        return 1
+
+
+class Login1(dbus.service.Object):
+    def __init__(self, bus, path, interface, values):
+        super().__init__(bus, path)
+        self.interface = interface
+        self.values = values
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        if interface != self.interface or name not in self.values:
+            raise dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.UnknownProperty")
+        return self.values[name]
+
+
+def main():
+    DBusGMainLoop(set_as_default=True)
+    loop = GLib.MainLoop()
+    mode = sys.argv[1]
+    keep = []
+    release = None
+    if mode == "inhibit":
+        bus = dbus.SessionBus()
+        path = sys.argv[2] if len(sys.argv) > 2 else "/org/freedesktop/ScreenSaver"
+        saver = dbus.Interface(bus.get_object("org.freedesktop.ScreenSaver", path), "org.freedesktop.ScreenSaver")
+        cookie = saver.Inhibit("Film Player", "Playing a film")
+        release = lambda: saver.UnInhibit(cookie)
+    elif mode == "session-inhibit":
+        bus = dbus.SessionBus()
+        manager = dbus.Interface(bus.get_object("org.gnome.SessionManager", "/org/gnome/SessionManager"),
+                                 "org.gnome.SessionManager")
+        cookie = manager.Inhibit("Film Player", dbus.UInt32(0), "Playing a film", dbus.UInt32(8))
+        release = lambda: manager.Uninhibit(cookie)
+    elif mode == "locked":
+        bus = dbus.SessionBus()
+        keep.append(dbus.service.BusName("org.gnome.ScreenSaver", bus, do_not_queue=True))
+        keep.append(Locked(bus, "/org/gnome/ScreenSaver"))
+    elif mode == "saver-on":
+        bus = dbus.SessionBus()
+        keep.append(dbus.service.BusName("org.freedesktop.ScreenSaver", bus, do_not_queue=True))
+        keep.append(SaverOn(bus, "/org/freedesktop/ScreenSaver"))
+    elif mode == "login1":
+        bus = dbus.SystemBus()
+        keep.append(dbus.service.BusName("org.freedesktop.login1", bus, do_not_queue=True))
+        keep.append(Login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                           {"BlockInhibited": dbus.String(sys.argv[2])}))
+        keep.append(Login1(bus, "/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session",
+                           {"LockedHint": dbus.Boolean(sys.argv[3] == "true")}))
+    else:
+        sys.exit("unknown mode " + mode)
+
+    def released():
+        if release:
+            release()
+        say("released")
+        return GLib.SOURCE_REMOVE
+
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, released)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: loop.quit() or GLib.SOURCE_REMOVE)
+    say("ready")
+    loop.run()
+
+
+if __name__ == "__main__":
+    main()
