@@ -18,7 +18,7 @@ configure_file(${data}/tovrik.metainfo.xml.in ${generated}/${TOVRIK_APPSTREAM_ID
 # -n leaves the name and time out of the gzip header, so the result is the same
 # on every build.
 set(compressed)
-foreach(source man/tovrik.1 man/tovrik-render.1 changelog)
+foreach(source man/tovrik.1 man/tovrik-render.1 man/tovrik-idle.1 changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${generated}/${name}.gz
                      COMMAND gzip -9n -c ${data}/${source} > ${generated}/${name}.gz
@@ -32,8 +32,18 @@ install(FILES ${data}/icons/tovrik.svg DESTINATION share/icons/hicolor/scalable/
 foreach(size 48x48 256x256)
   install(FILES ${data}/icons/${size}/tovrik.png DESTINATION share/icons/hicolor/${size}/apps)
 endforeach()
-install(FILES ${generated}/tovrik.1.gz ${generated}/tovrik-render.1.gz DESTINATION share/man/man1)
+install(FILES ${generated}/tovrik.1.gz ${generated}/tovrik-render.1.gz ${generated}/tovrik-idle.1.gz
+        DESTINATION share/man/man1)
 install(FILES ${data}/tovrik.xml DESTINATION share/xscreensaver/config)
+# MATE's screen saver lists the themes of its menu category Screensaver, and
+# runs a theme's program only from one of its engine folders: the theme entry
+# names the saver through a link in one of them. The link is relative, so that
+# it holds under any prefix and in the package alike; installing a link copies
+# it as a link.
+install(FILES ${data}/screensavers/tovrik.desktop DESTINATION share/applications/screensavers)
+file(MAKE_DIRECTORY ${generated}/engine)
+file(CREATE_LINK ../../bin/tovrik ${generated}/engine/tovrik SYMBOLIC)
+install(FILES ${generated}/engine/tovrik DESTINATION libexec/xscreensaver)
 install(FILES ${generated}/${TOVRIK_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 # A package whose version has no Debian revision is a native one: its changelog
 # is changelog.gz.
@@ -62,8 +72,13 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        ""
        "The settings dialog is in Russian. The package has a menu entry for the"
        "dialog, manual pages, the saver's entry for the settings program of"
-       "xscreensaver, and tovrik-render, which runs the animation without a display"
-       "and writes pictures of it.")
+       "xscreensaver, a theme for MATE's screen saver, and tovrik-render, which"
+       "runs the animation without a display and writes pictures of it."
+       ""
+       "tovrik-idle starts the saver when the session has been idle for a while, on"
+       "X11 and on Wayland desktops that tell the idle time, and not while a film"
+       "plays or the session is locked. Nothing starts it until a user turns it on"
+       "with tovrik-idle --enable.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tovriki authors <tovriki@users.noreply.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)

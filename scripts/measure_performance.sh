@@ -15,6 +15,11 @@
 #  - `tovrik /s` over an oversized settings file (20 MB of junk): how soon its
 #    window shows and its peak resident memory a second later (targets: within
 #    1000 ms, under 64 MB).
+#  - the idle launcher: build/tovrik-idle --delay 3600 on an Xvfb of its own
+#    (1024x768x24) with a session bus of its own, left alone for IDLE_SECONDS:
+#    its CPU (utime + stime from /proc/PID/stat), its wake-ups (voluntary
+#    context switches of all its threads, /proc/PID/task/*/status) over that
+#    time, and its resident memory (VmRSS) at the end;
 #  - the Wayland path against the X11 path at 1280x720 (sets wayland-first-run
 #    and wayland-heaviest): `tovrik /s` on a second Xvfb at 1280x720x24, then
 #    under headless sway (pixman renderer, one output of 1280x720 at 120 Hz,
@@ -35,12 +40,13 @@
 #
 # Usage: measure_performance.sh [path/to/tovrik]   (default: build/tovrik)
 # Environment: MEASURE_SECONDS (CPU window, default 10), FRAME_SECONDS (frame
-# count window, default 5), MEASURE_SETTINGS (a settings file measured as a
+# count window, default 5), IDLE_SECONDS (the idle launcher's window, default
+# 60), MEASURE_SETTINGS (a settings file measured as a
 # further set, "custom"), MEASURE_SWAY_ARGS (options for sway, such as
 # "-D noscanout", which makes it composite a full-screen buffer instead of
 # showing it as it is), MEASURE_SETS (the sets to run, default
 # "first-run heaviest preview-first-run preview-heaviest oversized-store
-# wayland-first-run wayland-heaviest"; the Wayland sets are left out when sway
+# idle-launcher wayland-first-run wayland-heaviest"; the Wayland sets are left out when sway
 # is missing).
 # Needs Xvfb and the helpers built next to the program; sway for Wayland.
 set -euo pipefail
@@ -49,7 +55,8 @@ program=${1:-$root/build/tovrik}
 bin=$(cd "$(dirname "$program")" && pwd)
 seconds=${MEASURE_SECONDS:-10}
 frame_seconds=${FRAME_SECONDS:-5}
-sets=${MEASURE_SETS:-first-run heaviest preview-first-run preview-heaviest oversized-store wayland-first-run wayland-heaviest}
+idle_seconds=${IDLE_SECONDS:-60}
+sets=${MEASURE_SETS:-first-run heaviest preview-first-run preview-heaviest oversized-store idle-launcher wayland-first-run wayland-heaviest}
 if ! command -v sway >/dev/null; then
   [ -z "${MEASURE_SETS:-}" ] || case " $sets " in *" wayland-"*)
     echo "sway is missing (scripts/setup.sh installs it)" >&2
@@ -69,11 +76,12 @@ command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/setup.sh installs
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 work=$(mktemp -d)
-xpid="" xpid720="" pids=() wayland=""
+xpid="" xpid720="" xpid_idle="" pids=() wayland=""
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
   if [ -n "$xpid720" ]; then kill "$xpid720" 2>/dev/null || true; fi
+  if [ -n "$xpid_idle" ]; then kill "$xpid_idle" 2>/dev/null || true; fi
   if [ -n "$wayland" ]; then wl_cleanup; fi
   rm -rf "$work"
 }
@@ -227,6 +235,62 @@ measure_oversized() {
   oversized="oversized store       window after $ms ms, peak resident memory $peak kB (targets: 1000 ms, 64 MB)"
 }
 
+# --- The idle launcher, waiting with nothing to do: its CPU, wake-ups and
+# memory over IDLE_SECONDS on a display and a session bus of its own.
+idle_launcher=""
+# voluntary_switches PID: the voluntary context switches of all the process's
+# threads, each a wait that ended.
+voluntary_switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+measure_idle_launcher() {
+  local launcher=$bin/tovrik-idle ipid bpid address t0 t1 c0 c1 w0 w1 rss
+  [ -x "$launcher" ] || { echo "idle-launcher: skipped (no $launcher)" >&2; return 0; }
+  command -v dbus-daemon >/dev/null || { echo "idle-launcher: skipped (no dbus-daemon)" >&2; return 0; }
+  start_xvfb 1024x768x24 idle
+  xpid_idle=$(cat "$work/idle.pid")
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/idle-bus.address" >/dev/null 2>&1 &
+  bpid=$!
+  pids+=("$bpid")
+  for _ in $(seq 300); do [ -s "$work/idle-bus.address" ] && break; sleep 0.1; done
+  address=$(head -n 1 "$work/idle-bus.address")
+  [ -n "$address" ] || { echo "idle-launcher: the session bus did not start" >&2; return 1; }
+  rm -rf "$work/config"
+  mkdir -p "$work/config"
+  DISPLAY=:$(cat "$work/idle.display") DBUS_SESSION_BUS_ADDRESS=$address XDG_CONFIG_HOME="$work/config" \
+    "$launcher" --delay 3600 >"$work/idle.log" 2>&1 &
+  ipid=$!
+  pids+=("$ipid")
+  sleep 2 # start-up
+  if ! kill -0 "$ipid" 2>/dev/null; then
+    echo "idle-launcher: tovrik-idle ended at start:" >&2
+    cat "$work/idle.log" >&2
+    idle_launcher="idle launcher         ended at start: $(head -n 1 "$work/idle.log")"
+  else
+    t0=$(now); c0=$(cpu_ticks "$ipid"); w0=$(voluntary_switches "$ipid")
+    sleep "$idle_seconds"
+    if ! kill -0 "$ipid" 2>/dev/null; then
+      echo "idle-launcher: tovrik-idle ended while measured:" >&2
+      cat "$work/idle.log" >&2
+      idle_launcher="idle launcher         ended while measured: $(head -n 1 "$work/idle.log")"
+    else
+    t1=$(now); c1=$(cpu_ticks "$ipid"); w1=$(voluntary_switches "$ipid")
+    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$ipid/status" 2>/dev/null || echo "?")
+    idle_launcher=$(awk -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v tck="$tck" \
+      -v rss="$rss" -v threads="$(find "/proc/$ipid/task" -mindepth 1 -maxdepth 1 | wc -l)" 'BEGIN {
+        w = t1 - t0
+        printf "idle launcher         over %.0f s: CPU %d ticks (%.4f cores), %d wake-ups (%.2f a second; threads: %d), resident memory %s kB\n", \
+          w, c1 - c0, (c1 - c0) / tck / w, w1 - w0, (w1 - w0) / w, threads, rss
+      }')
+    fi
+  fi
+  kill "$ipid" "$bpid" 2>/dev/null || true
+  wait "$ipid" "$bpid" 2>/dev/null || true
+  kill "$xpid_idle" 2>/dev/null || true
+  wait "$xpid_idle" 2>/dev/null || true
+  xpid_idle=""
+}
+
 # --- The Wayland path against the X11 path at 1280x720.
 comparisons=()
 start_wayland() {
@@ -278,6 +342,7 @@ for s in $sets; do
   case $s in
     wayland-*) run_wayland_set "$s" ;;
     oversized-store) measure_oversized ;;
+    idle-launcher) measure_idle_launcher ;;
     *) run_set "$s" ;;
   esac
 done
@@ -309,6 +374,7 @@ printf '%s\n' "${results[@]}" | awk '
     }
   }'
 [ -z "$oversized" ] || echo "$oversized"
+[ -z "$idle_launcher" ] || echo "$idle_launcher"
 if ((${#comparisons[@]})); then
   echo
   echo "Wayland (headless sway${MEASURE_SWAY_ARGS:+ $MEASURE_SWAY_ARGS}, pixman, 1280x720 at 120 Hz) against X11 (Xvfb 1280x720x24):"

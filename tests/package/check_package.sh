@@ -2,8 +2,10 @@
 # Builds the Debian package (scripts/package.sh) and checks it: its file list
 # and that of `cmake --install`, its control fields, lintian, the validators of
 # the menu entry, the AppStream metadata and the manual pages, the saver host's
-# entry, the icons, and the programs unpacked with dpkg -x: --help and --version
-# without a display, and the menu entry's Exec line opening the dialog.
+# entry, MATE's theme entry and the link it runs, the icons, that installing
+# turns nothing on (no maintainer scripts, nothing under /etc), and the programs
+# unpacked with dpkg -x: --help and --version without a display, and the menu
+# entry's Exec line opening the dialog.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/e2e/lib.sh"
@@ -20,13 +22,17 @@ dpkg-deb -x "$deb" "$unpacked"
 expected_files() {
   cat <<'LIST'
 usr/bin/tovrik
+usr/bin/tovrik-idle
 usr/bin/tovrik-render
+usr/libexec/xscreensaver/tovrik
+usr/share/applications/screensavers/tovrik.desktop
 usr/share/applications/tovrik.desktop
 usr/share/doc/tovrik/changelog.gz
 usr/share/doc/tovrik/copyright
 usr/share/icons/hicolor/256x256/apps/tovrik.png
 usr/share/icons/hicolor/48x48/apps/tovrik.png
 usr/share/icons/hicolor/scalable/apps/tovrik.svg
+usr/share/man/man1/tovrik-idle.1.gz
 usr/share/man/man1/tovrik-render.1.gz
 usr/share/man/man1/tovrik.1.gz
 usr/share/metainfo/org.tovriki.tovrik.metainfo.xml
@@ -41,13 +47,23 @@ check "cmake --install gives the same files" bash -c '
   cmake --install "$1/build" --prefix "$2/usr" >/dev/null && diff <(cd "$3" && find . | sort) <(cd "$2" && find . | sort)
 ' _ "$root" "$work/installed" "$unpacked"
 
+# Installing the package turns tovrik-idle on for nobody: no script runs at
+# installation, and no autostart entry comes with it, for all users
+# (/etc/xdg/autostart) or anywhere else.
+no_maintainer_scripts() {
+  ! dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -xE 'preinst|postinst|prerm|postrm|config|triggers'
+}
+check "the package has no maintainer scripts" no_maintainer_scripts
+check "it installs nothing under /etc" test ! -e "$unpacked/etc"
+check "it holds no autostart entry" bash -c '! (cd "$1" && find . -path "*autostart*" | grep .)' _ "$unpacked"
+
 wrong_modes() { # programs not 0755, other files not 0644, folders not 0755
   (cd "$unpacked" && find ./usr/bin -type f ! -perm 0755 &&
      find . -type f ! -path './usr/bin/*' ! -perm 0644 && find . -type d ! -perm 0755)
 }
 check "files and folders have the usual modes" bash -c '[ -z "$1" ] || { echo "$1"; false; }' _ "$(wrong_modes)"
 check "the programs are stripped" bash -c \
-  'file "$1"/usr/bin/* | grep -c ", stripped" | grep -qx 2' _ "$unpacked"
+  'file "$1"/usr/bin/* | grep -c ", stripped" | grep -qx 3' _ "$unpacked"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 version=$(field Version)
@@ -62,6 +78,7 @@ check "the file name carries version and architecture" \
 lintian_out=$(lintian --color never "$deb" 2>&1 | grep -v 'running with root privileges')
 [ -n "$lintian_out" ] && echo "lintian:" && sed 's/^/  /' <<<"$lintian_out"
 check "lintian reports no error" bash -c '! grep -q "^E: " <<<"$1"' _ "$lintian_out"
+check "lintian reports no warning" bash -c '! grep -q "^W: " <<<"$1"' _ "$lintian_out"
 
 share=$unpacked/usr/share
 quiet() { # quiet COMMAND...: succeeds and prints nothing at all
@@ -72,7 +89,7 @@ quiet() { # quiet COMMAND...: succeeds and prints nothing at all
 check "desktop-file-validate passes the menu entry" quiet desktop-file-validate "$share/applications/tovrik.desktop"
 check "appstreamcli validates the metadata" \
   appstreamcli validate --no-net --pedantic "$share/metainfo/org.tovriki.tovrik.metainfo.xml"
-for page in tovrik tovrik-render; do
+for page in tovrik tovrik-render tovrik-idle; do
   gz=$share/man/man1/$page.1.gz
   check "$page.1: groff -ww -man -z says nothing" quiet bash -c 'zcat "$1" | groff -ww -man -z' _ "$gz"
   check "$page.1: man --warnings says nothing" \
@@ -86,6 +103,34 @@ check "it names the saver tovrik, labelled Товрики" test \
 check "the host runs it as 'tovrik /s'" test \
   "$(saver_entry 'string(/screensaver/@name)') $(saver_entry 'string(/screensaver/command/@arg)')" = "tovrik /s"
 check "it has a description" test -n "$(saver_entry 'normalize-space(/screensaver/_description)')"
+
+# MATE's screen saver takes a theme from its menu category, by the entry's id
+# (screensavers-tovrik for this path), and runs its Exec program only from one
+# of its engine folders, such as /usr/libexec/xscreensaver.
+theme=$share/applications/screensavers/tovrik.desktop
+theme_value() { # theme_value KEY: the key's value in the [Desktop Entry] group
+  awk -F= -v k="$1" '/^\[/ { g = ($0 == "[Desktop Entry]"); next } g && $1 == k { print substr($0, length(k) + 2); exit }' "$theme"
+}
+# A hint (no main category, which a reserved category has none of) is no fault.
+only_hints() { # only_hints COMMAND...: succeeds and prints nothing but hints
+  local out
+  out=$("$@" 2>&1) || { echo "  status $? from $*"; echo "$out"; return 1; }
+  ! grep -v ': hint: ' <<<"$out" | grep . || return 1
+}
+check "desktop-file-validate passes the theme entry" only_hints desktop-file-validate "$theme"
+check "the theme is named Товрики" test "$(theme_value Name)" = Товрики
+check "it is in the category Screensaver, shown in MATE only" \
+  test "$(theme_value Categories)|$(theme_value OnlyShowIn)" = "Screensaver;|MATE;"
+check "it runs /usr/libexec/xscreensaver/tovrik /s" test "$(theme_value Exec)" = "/usr/libexec/xscreensaver/tovrik /s"
+try_exec_ok() { # a TryExec, if any, names a file of the package
+  local try
+  try=$(theme_value TryExec)
+  [ -z "$try" ] || [ -e "$unpacked$try" ] || { echo "  TryExec names $try, which the package lacks"; return 1; }
+}
+check "its TryExec, if any, names an installed file" try_exec_ok
+link=$unpacked/usr/libexec/xscreensaver/tovrik
+check "the engine folder's tovrik is a relative link" bash -c '[ -L "$1" ] && [[ $(readlink "$1") != /* ]]' _ "$link"
+check "it leads to the installed saver" test "$(readlink -f "$link")" = "$(readlink -f "$unpacked/usr/bin/tovrik")"
 
 for size in 48 256; do
   check "the ${size}-pixel icon is ${size}x${size}" test \
@@ -103,6 +148,20 @@ check "tovrik --version prints the package's version" \
 check "neither writes a settings file" nothing_written
 check "tovrik-render --help runs from there" \
   bash -c '"$1" --help | grep -q "^Usage: tovrik-render"' _ "$unpacked/usr/bin/tovrik-render"
+check "tovrik-idle --help runs from there" \
+  bash -c 'env -u DISPLAY -u WAYLAND_DISPLAY "$1" --help | grep -q "^Usage: tovrik-idle"' _ "$unpacked/usr/bin/tovrik-idle"
+# Each option that tovrik-idle --help lists is described in its manual page.
+idle_options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --help |
+  grep -oE -- '(^|[ ,])--?[a-z]+' | sed 's/^[ ,]*//' | sort -u)
+idle_page_options=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$share/man/man1/tovrik-idle.1.gz" 2>/dev/null |
+  awk '/^[A-Z]/ { section = $0 } section == "OPTIONS"')
+check "tovrik-idle --help lists its options" test "$(wc -w <<<"$idle_options")" -ge 5
+for option in $idle_options; do
+  check "tovrik-idle.1 describes $option under OPTIONS" grep -qE -- "(^|[ ,])$option([ ,=]|\$)" <<<"$idle_page_options"
+done
+check "tovrik-idle --version prints the package's version" \
+  test "$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --version)" = "tovrik-idle $version"
+check "none of them writes a file for the user (no autostart entry)" nothing_written
 rm -rf "$XDG_CONFIG_HOME"
 
 # The menu entry's Exec line under Xvfb, with the unpacked program.
