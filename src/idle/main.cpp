@@ -16,7 +16,8 @@
 #include "idle/session_display.h"
 #include "idle/session_holds.h"
 #include "platform/program_end.h"
-#include "platform/qt/qt_time.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_event_loop.h"
 
 namespace {
 
@@ -34,10 +35,10 @@ bool named(const char* variable) {
 
 // The display of the session: the Wayland compositor where one is named and
 // answers, else the X display.
-std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay() {
+std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay(tovrik::EventLoop& loop) {
   if (named("WAYLAND_DISPLAY"))
-    if (auto display = tovrik::openWaylandSessionDisplay()) return display;
-  if (named("DISPLAY")) return tovrik::openX11SessionDisplay();
+    if (auto display = tovrik::openWaylandSessionDisplay(loop)) return display;
+  if (named("DISPLAY")) return tovrik::openX11SessionDisplay(loop);
   return nullptr;
 }
 
@@ -48,7 +49,9 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
   QCoreApplication app(argc, argv);
   endingSignals.watch();
 
-  const std::unique_ptr<SessionDisplay> display = openSessionDisplay();
+  QtClock clock;
+  QtEventLoop events(clock);
+  const std::unique_ptr<SessionDisplay> display = openSessionDisplay(events);
   if (!display) {
     say("no display could be opened");
     return 1;
@@ -72,8 +75,6 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
     say("GNOME blanks the screen after " + std::to_string(*blank) + " idle seconds, before the saver's " +
         std::to_string(command.delaySeconds) + ": the saver will not be seen (Settings, Power, Screen Blank)");
 
-  QtClock clock;
-  QtEventLoop events(clock);
   IdlePolicy* policyPtr = nullptr;
   SaverProcess saver(saverBesideThisProgram(), [&policyPtr, &display](int status) {
     if (status != 0) {

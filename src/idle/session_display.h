@@ -7,6 +7,7 @@
 #include <string>
 
 #include "idle/idle_source.h"
+#include "platform/event_loop.h"
 
 namespace tovrik {
 
@@ -26,9 +27,10 @@ class SessionDisplay {
 };
 
 // The Wayland compositor named by WAYLAND_DISPLAY, or null when none is
-// reachable.
-std::unique_ptr<SessionDisplay> openWaylandSessionDisplay();
+// reachable. The connections of both are watched by the loop, which outlives
+// the display.
+std::unique_ptr<SessionDisplay> openWaylandSessionDisplay(EventLoop& loop);
 // The X display named by DISPLAY, or null when none can be opened.
-std::unique_ptr<SessionDisplay> openX11SessionDisplay();
+std::unique_ptr<SessionDisplay> openX11SessionDisplay(EventLoop& loop);
 
 }  // namespace tovrik

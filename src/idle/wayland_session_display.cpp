@@ -72,8 +72,8 @@ class WaylandSessionDisplay final : public SessionDisplay {
 
 }  // namespace
 
-std::unique_ptr<SessionDisplay> openWaylandSessionDisplay() {
-  std::unique_ptr<WaylandConnection> connection = WaylandConnection::connectIfReachable();
+std::unique_ptr<SessionDisplay> openWaylandSessionDisplay(EventLoop& loop) {
+  std::unique_ptr<WaylandConnection> connection = WaylandConnection::connectIfReachable(loop);
   if (!connection) return nullptr;
   auto display = std::make_unique<WaylandSessionDisplay>(std::move(connection));
   display->start();

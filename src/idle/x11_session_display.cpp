@@ -8,7 +8,6 @@
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
-#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "idle/session_display.h"
 #include "idle/x11_link.h"
 #include "idle/x11_screen_saver_source.h"
+#include "platform/event_loop.h"
 #include "platform/x_screen.h"
 
 namespace tovrik {
@@ -61,7 +61,7 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name, bool onlyIf
 
 class X11SessionDisplay : public SessionDisplay {
  public:
-  X11SessionDisplay(xcb_connection_t* connection, xcb_window_t root)
+  X11SessionDisplay(EventLoop& loop, xcb_connection_t* connection, xcb_window_t root)
       : link_(std::make_shared<X11Link>(connection, root, displayName())) {
     if (const xcb_query_extension_reply_t* saver =
             xcb_get_extension_data(connection, &xcb_screensaver_id);
@@ -69,14 +69,12 @@ class X11SessionDisplay : public SessionDisplay {
       saverExtension_ = true;
       saverFirstEvent_ = saver->first_event;
     }
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection),
-                                                  QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    watch_ = loop.watchReadable(xcb_get_file_descriptor(connection), [this] { readEvents(); });
     link_->readQueued = [this] { readQueued(); };
   }
 
   ~X11SessionDisplay() override {
-    notifier_.reset();
+    watch_.reset();
     link_->readQueued = nullptr;
     xcb_connection_t* connection = link_->connection;
     if (xcb_connection_has_error(connection)) return;
@@ -267,12 +265,12 @@ class X11SessionDisplay : public SessionDisplay {
   bool saverWindowSet_ = false;  // the server's saver window is ours
   xcb_atom_t claimAtom_ = XCB_ATOM_NONE;
   xcb_window_t window_ = XCB_WINDOW_NONE;  // owns the claim
-  std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<ReadWatch> watch_;
 };
 
 }  // namespace
 
-std::unique_ptr<SessionDisplay> openX11SessionDisplay() {
+std::unique_ptr<SessionDisplay> openX11SessionDisplay(EventLoop& loop) {
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
   if (!connection) return nullptr;
@@ -281,7 +279,7 @@ std::unique_ptr<SessionDisplay> openX11SessionDisplay() {
     return nullptr;
   }
   const xcb_window_t root = xScreenNumbered(connection, screenNumber)->root;
-  return std::make_unique<X11SessionDisplay>(connection, root);
+  return std::make_unique<X11SessionDisplay>(loop, connection, root);
 }
 
 }  // namespace tovrik

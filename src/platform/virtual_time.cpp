@@ -24,8 +24,26 @@ class VirtualTime::VirtualTimer final : public Timer {
   std::uint32_t due_ = 0;
 };
 
+class VirtualTime::VirtualWatch final : public ReadWatch {
+ public:
+  VirtualWatch(VirtualTime& owner, int fd, std::function<void()> onReadable)
+      : owner_(&owner), fd_(fd), onReadable_(std::move(onReadable)) {}
+  ~VirtualWatch() override {
+    if (owner_) std::erase(owner_->watches_, this);
+  }
+  void setEnabled(bool enabled) override { enabled_ = enabled; }
+  bool enabled() const override { return enabled_; }
+
+  VirtualTime* owner_;
+  int fd_;
+  std::function<void()> onReadable_;
+  bool enabled_ = true;
+  bool readable_ = false;
+};
+
 VirtualTime::~VirtualTime() {
   for (VirtualTimer* t : timers_) t->owner_ = nullptr;
+  for (VirtualWatch* w : watches_) w->owner_ = nullptr;
 }
 
 double VirtualTime::secondsSinceMidnight() {
@@ -36,6 +54,41 @@ std::unique_ptr<Timer> VirtualTime::createTimer(std::function<void()> onTick) {
   auto t = std::make_unique<VirtualTimer>(*this, std::move(onTick));
   timers_.push_back(t.get());
   return t;
+}
+
+std::unique_ptr<ReadWatch> VirtualTime::watchReadable(int fd, std::function<void()> onReadable) {
+  auto w = std::make_unique<VirtualWatch>(*this, fd, std::move(onReadable));
+  watches_.push_back(w.get());
+  return w;
+}
+
+void VirtualTime::markReadable(int fd) {
+  for (VirtualWatch* w : watches_)
+    if (w->fd_ == fd) w->readable_ = true;
+}
+
+bool VirtualTime::runReadable() {
+  // A handler may end or make watches: the next ready one is looked up afresh.
+  bool ran = false;
+  for (;;) {
+    const auto ready = std::find_if(watches_.begin(), watches_.end(), [](const VirtualWatch* w) {
+      return w->enabled_ && w->readable_;
+    });
+    if (ready == watches_.end()) return ran;
+    (*ready)->readable_ = false;
+    (*ready)->onReadable_();
+    ran = true;
+  }
+}
+
+bool VirtualTime::runPending() {
+  bool ran = false;
+  for (;;) {
+    const bool posted = runPosted();
+    const bool readable = runReadable();
+    if (!posted && !readable) return ran;
+    ran = true;
+  }
 }
 
 bool VirtualTime::runPosted() {
@@ -65,21 +118,21 @@ bool VirtualTime::fireNextDue(std::uint32_t until) {
 
 void VirtualTime::pump() {
   ++pumps_;
-  runPosted();
-  while (fireNextDue(now_)) runPosted();
+  runPending();
+  while (fireNextDue(now_)) runPending();
 }
 
 void VirtualTime::pumpUntil(std::uint32_t deadline) {
   ++pumps_;
-  bool ran = runPosted();
+  bool ran = runPending();
   while (fireNextDue(now_)) {
     ran = true;
-    runPosted();
+    runPending();
   }
   if (ran) return;
   // Nothing pending: sleep until the next tick or the deadline.
   if (fireNextDue(deadline)) {
-    runPosted();
+    runPending();
     return;
   }
   if (static_cast<std::int32_t>(deadline - now_) > 0) now_ = deadline;

@@ -13,7 +13,8 @@
 #include "platform/qt/application.h"
 #include "platform/qt/gui_application.h"
 #include "platform/qt/ini_settings_store.h"
-#include "platform/qt/qt_time.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_event_loop.h"
 #include "platform/qt/signals.h"
 #include "platform/qt/toolkit_window.h"
 #include "platform/qt/translations.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   QtClock clock;
   QtEventLoop events(clock);
   ClockChance chance(clock);
-  DisplaySurface surface(sw == "/s" ? saverOutput(path, env) : toolkitWindowOpener());
+  DisplaySurface surface(sw == "/s" ? saverOutput(path, env, events) : toolkitWindowOpener());
   IniSettingsStore store;
   store.removeLeftovers();
   Form3 form3;

@@ -1,8 +1,8 @@
 #include "startup/saver_output.h"
 
-#include <cstdlib>
 #include <memory>
 
+#include "platform/environment.h"
 #include "platform/qt/toolkit_window.h"
 #include "platform/wayland/desktop.h"
 #include "platform/x11/connection.h"
@@ -12,11 +12,6 @@
 namespace tovrik {
 
 namespace {
-
-std::string variable(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
 
 bool startsWith(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -44,11 +39,11 @@ class ConnectedOutput final : public SurfaceOutput {
 
 DisplayEnvironment readDisplayEnvironment() {
   DisplayEnvironment env;
-  env.qpaPlatform = variable("QT_QPA_PLATFORM");
-  env.display = variable("DISPLAY");
-  env.waylandDisplay = variable("WAYLAND_DISPLAY");
-  env.hostWindowSet = std::getenv("XSCREENSAVER_WINDOW") != nullptr;
-  env.hostWindow = variable("XSCREENSAVER_WINDOW");
+  env.qpaPlatform = environmentValue("QT_QPA_PLATFORM");
+  env.display = environmentValue("DISPLAY");
+  env.waylandDisplay = environmentValue("WAYLAND_DISPLAY");
+  env.hostWindowSet = environmentIsSet("XSCREENSAVER_WINDOW");
+  env.hostWindow = environmentValue("XSCREENSAVER_WINDOW");
   return env;
 }
 
@@ -83,27 +78,27 @@ bool drawsWithoutToolkit(SaverPath path) {
   return path != SaverPath::Toolkit;
 }
 
-OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env) {
+OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoop& loop) {
   switch (path) {
     case SaverPath::X11HostWindow:
-      return [name = env.hostWindow](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
-        auto x = std::make_unique<XConnection>();
+      return [name = env.hostWindow, &loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+        auto x = std::make_unique<XConnection>(loop);
         auto window = std::make_unique<HostWindow>(*x, name, std::move(events));
         return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));
       };
     case SaverPath::X11OwnWindow:
-      return [](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
-        auto x = std::make_unique<XConnection>();
-        auto window = XSaverWindow::create(*x, std::move(events));
+      return [&loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+        auto x = std::make_unique<XConnection>(loop);
+        auto window = XSaverWindow::create(*x, loop, std::move(events));
         return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));
       };
     case SaverPath::Wayland:
-      return [env, fallback = pathWithoutCompositor(env)](
-                 OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
-        if (!fallback) return std::make_unique<WaylandDesktop>(std::move(events));
+      return [env, fallback = pathWithoutCompositor(env),
+              &loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+        if (!fallback) return std::make_unique<WaylandDesktop>(std::move(events), loop);
         // Where X11 can take over, a compositor that takes no connection is no fault.
-        auto wl = WaylandConnection::connectIfReachable();
-        if (!wl) return saverOutput(*fallback, env)(std::move(events));
+        auto wl = WaylandConnection::connectIfReachable(loop);
+        if (!wl) return saverOutput(*fallback, env, loop)(std::move(events));
         return std::make_unique<WaylandDesktop>(std::move(events), std::move(wl));
       };
     case SaverPath::Toolkit:

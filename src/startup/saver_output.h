@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/event_loop.h"
 #include "platform/surface_output.h"
 
 namespace tovrik {
@@ -48,7 +49,8 @@ bool drawsWithoutToolkit(SaverPath path);
 
 // Opens the output of the path, when the surface is first shown; the Wayland
 // path tries the compositor then and takes pathWithoutCompositor's where none
-// answers.
-OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env);
+// answers. The connections it opens are watched by the loop, which outlives
+// the output.
+OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoop& loop);
 
 }  // namespace tovrik

@@ -39,6 +39,43 @@ TEST(VirtualTime, StoppedTimerNeverTicksAndPumpDoesNotAdvance) {
   EXPECT_EQ(time.millis(), 100u);
 }
 
+TEST(VirtualTime, ReadableDescriptorRunsItsWatchOnceInThePumpWhileEnabled) {
+  VirtualTime time;
+  std::string reads;
+  auto seven = time.watchReadable(7, [&] { reads += '7'; });
+  auto eight = time.watchReadable(8, [&] { reads += '8'; });
+  EXPECT_TRUE(seven->enabled());
+  time.markReadable(7);
+  EXPECT_EQ(reads, "") << "read outside the pump";
+  time.pump();
+  EXPECT_EQ(reads, "7");
+  time.pump();
+  EXPECT_EQ(reads, "7") << "read again though nothing more came";
+
+  seven->setEnabled(false);
+  time.markReadable(7);
+  time.markReadable(8);
+  time.pump();
+  EXPECT_EQ(reads, "78") << "a disabled watch ran";
+  seven->setEnabled(true);
+  time.pump();
+  EXPECT_EQ(reads, "787") << "what came while disabled was not read once enabled";
+}
+
+TEST(VirtualTime, ReadableDescriptorEndsTheWaitWithoutMovingTheClock) {
+  VirtualTime time(50);
+  int reads = 0;
+  auto watch = time.watchReadable(3, [&] { ++reads; });
+  time.markReadable(3);
+  time.pumpUntil(100);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(time.millis(), 50u) << "the pump slept though the descriptor was readable";
+  watch.reset();
+  time.markReadable(3);  // a watch that is gone runs nothing
+  time.pumpUntil(100);
+  EXPECT_EQ(time.millis(), 100u);
+}
+
 TEST(VirtualTime, PostedEventsRunInsideThePump) {
   VirtualTime time;
   bool ran = false;

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "platform/environment.h"
 #include "platform/program_end.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -38,7 +38,7 @@ T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface
 // messages and a missing runtime folder itself) would come before the one line
 // the program ends with: they go to standard error only under TOVRIK_DEBUG.
 __attribute__((format(printf, 1, 0))) void libraryMessage(const char* format, va_list args) {
-  if (!std::getenv("TOVRIK_DEBUG")) return;
+  if (!environmentIsSet("TOVRIK_DEBUG")) return;
   char text[512];
   std::vsnprintf(text, sizeof text, format, args);
   std::string line = text;
@@ -48,11 +48,6 @@ __attribute__((format(printf, 1, 0))) void libraryMessage(const char* format, va
 
 void routeLibraryMessages() {
   wl_log_set_handler_client(libraryMessage);
-}
-
-std::string variable(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
 }
 
 // Why wl_display_connect found no compositor, read from the environment it
@@ -85,22 +80,23 @@ const wl_callback_listener kAnswered{answered};
 
 }  // namespace
 
-WaylandConnection::WaylandConnection() {
+WaylandConnection::WaylandConnection(EventLoop& loop) : loop_(loop) {
   routeLibraryMessages();
-  const std::string socket = variable("WAYLAND_SOCKET");
-  const std::string name = variable("WAYLAND_DISPLAY");
-  const std::string runtime = variable("XDG_RUNTIME_DIR");
+  const std::string socket = environmentValue("WAYLAND_SOCKET");
+  const std::string name = environmentValue("WAYLAND_DISPLAY");
+  const std::string runtime = environmentValue("XDG_RUNTIME_DIR");
   display_ = wl_display_connect(nullptr);
   if (!display_) endProgramWithError(unreachable(socket, name, runtime, errno));
 }
 
-WaylandConnection::WaylandConnection(wl_display* display) : display_(display) {}
+WaylandConnection::WaylandConnection(EventLoop& loop, wl_display* display)
+    : loop_(loop), display_(display) {}
 
-std::unique_ptr<WaylandConnection> WaylandConnection::connectIfReachable() {
+std::unique_ptr<WaylandConnection> WaylandConnection::connectIfReachable(EventLoop& loop) {
   routeLibraryMessages();
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return nullptr;
-  return std::unique_ptr<WaylandConnection>(new WaylandConnection(display));
+  return std::unique_ptr<WaylandConnection>(new WaylandConnection(loop, display));
 }
 
 void WaylandConnection::start(WaylandGlobalHandlers handlers) {
@@ -111,8 +107,7 @@ void WaylandConnection::start(WaylandGlobalHandlers handlers) {
   roundtrip();
   if (!seatsOnly_ && (!compositor_ || !shm_ || !shell_))
     endProgramWithError("the Wayland compositor offers no desktop shell for full-screen surfaces");
-  notifier_ = std::make_unique<QSocketNotifier>(wl_display_get_fd(display_), QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+  wake_ = std::make_unique<FrameWake>(loop_, wl_display_get_fd(display_), [this] { readEvents(); });
 }
 
 void WaylandConnection::startForSeats(WaylandGlobalHandlers handlers, WaylandOtherGlobal other) {
@@ -122,7 +117,7 @@ void WaylandConnection::startForSeats(WaylandGlobalHandlers handlers, WaylandOth
 }
 
 WaylandConnection::~WaylandConnection() {
-  notifier_.reset();
+  wake_.reset();
   if (outputPlaces_) zxdg_output_manager_v1_destroy(outputPlaces_);
   if (fractional_) wp_fractional_scale_manager_v1_destroy(fractional_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
@@ -265,10 +260,6 @@ void WaylandConnection::roundtrip() {
   }
   wl_callback_destroy(sync);
   checkError();
-}
-
-void WaylandConnection::setWakeOnEvents(bool wake) {
-  if (notifier_ && notifier_->isEnabled() != wake) notifier_->setEnabled(wake);
 }
 
 void WaylandConnection::readEvents() {

@@ -14,11 +14,13 @@
 #include <functional>
 #include <memory>
 
+#include "platform/event_loop.h"
+#include "platform/frame_wake.h"
+
 struct xdg_wm_base;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
 struct zxdg_output_manager_v1;
-class QSocketNotifier;
 
 namespace tovrik {
 
@@ -37,11 +39,12 @@ using WaylandOtherGlobal =
 
 class WaylandConnection {
  public:
-  // Connects to the compositor named by WAYLAND_DISPLAY; ends the program with
-  // one line and status 1 when there is none.
-  WaylandConnection();
+  // Connects to the compositor named by WAYLAND_DISPLAY, its socket to be
+  // watched by the loop; ends the program with one line and status 1 when
+  // there is none.
+  explicit WaylandConnection(EventLoop& loop);
   // The same connection, or none when no compositor takes it.
-  static std::unique_ptr<WaylandConnection> connectIfReachable();
+  static std::unique_ptr<WaylandConnection> connectIfReachable(EventLoop& loop);
   ~WaylandConnection();
   WaylandConnection(const WaylandConnection&) = delete;
   WaylandConnection& operator=(const WaylandConnection&) = delete;
@@ -73,15 +76,15 @@ class WaylandConnection {
 
   // Reads and handles the events the socket holds, without waiting.
   void readEvents();
-  // Whether events arriving wake the event pump; without, readEvents must be
-  // called regularly.
-  void setWakeOnEvents(bool wake);
+  // When events arriving wake the event pump, from start on; while they do
+  // not, readEvents must be called regularly.
+  FrameWake& wake() { return *wake_; }
 
   // Ends the program when the connection has failed.
   void checkError();
 
  private:
-  explicit WaylandConnection(wl_display* display);
+  WaylandConnection(EventLoop& loop, wl_display* display);
   // Ends the program after a call into the library failed with errno
   // callError: with the error the connection holds, else with that one.
   [[noreturn]] void fail(int callError);
@@ -95,6 +98,7 @@ class WaylandConnection {
                      std::uint32_t version);
   static void globalRemove(void* data, wl_registry* registry, std::uint32_t name);
 
+  EventLoop& loop_;
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
@@ -106,7 +110,7 @@ class WaylandConnection {
   WaylandGlobalHandlers on_;
   bool seatsOnly_ = false;  // started by startForSeats
   WaylandOtherGlobal other_;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<FrameWake> wake_;
 };
 
 }  // namespace tovrik

@@ -4,8 +4,8 @@
 
 namespace tovrik {
 
-WaylandDesktop::WaylandDesktop(OutputEvents events)
-    : WaylandDesktop(std::move(events), std::make_unique<WaylandConnection>()) {}
+WaylandDesktop::WaylandDesktop(OutputEvents events, EventLoop& loop)
+    : WaylandDesktop(std::move(events), std::make_unique<WaylandConnection>(loop)) {}
 
 WaylandDesktop::WaylandDesktop(OutputEvents events, std::unique_ptr<WaylandConnection> wl)
     : events_(std::move(events)), wl_(std::move(wl)) {
@@ -54,8 +54,7 @@ ScreenSize WaylandDesktop::open(const PixelImage& buffer) {
   if (size_.width <= 0 || size_.height <= 0) size_ = {640, 480};
   placePending_ = true;
   restartPending_ = false;
-  // Until the animation presents its first frame, events wake the program.
-  wl_->setWakeOnEvents(true);
+  wl_->wake().opened();
   wl_->flush();
   return size_;
 }
@@ -85,7 +84,7 @@ void WaylandDesktop::present(const std::vector<Rect>& rects) {
   // While frames come, the compositor's answers (frame callbacks, released
   // buffers, input, a hang-up) are read here, once a frame, at the frame's own
   // wake-up, instead of each waking the program in between.
-  wl_->setWakeOnEvents(false);
+  wl_->wake().framePresented();
   wl_->readEvents();
   if (remakePending_) {
     remakePending_ = false;

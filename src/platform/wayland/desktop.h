@@ -25,9 +25,9 @@ namespace tovrik {
 
 class WaylandDesktop final : public SurfaceOutput {
  public:
-  // Connects to the compositor; ends the program with one line and status 1
-  // when that fails.
-  explicit WaylandDesktop(OutputEvents events);
+  // Connects to the compositor, its socket watched by the loop; ends the
+  // program with one line and status 1 when that fails.
+  WaylandDesktop(OutputEvents events, EventLoop& loop);
   // Over a connection made already.
   WaylandDesktop(OutputEvents events, std::unique_ptr<WaylandConnection> wl);
   ~WaylandDesktop() override;

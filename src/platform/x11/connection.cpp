@@ -3,12 +3,12 @@
 #include <xcb/randr.h>
 #include <xcb/xinerama.h>
 
-#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
 
+#include "platform/environment.h"
 #include "platform/program_end.h"
 #include "platform/x_screen.h"
 
@@ -23,7 +23,7 @@ bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension) {
 
 }  // namespace
 
-XConnection::XConnection() {
+XConnection::XConnection(EventLoop& loop) {
   int screenNumber = 0;
   connection_ = xcb_connect(nullptr, &screenNumber);
   if (!connection_ || xcb_connection_has_error(connection_)) {
@@ -35,13 +35,12 @@ XConnection::XConnection() {
   readRootSize();
   xinerama_ = hasExtension(connection_, &xcb_xinerama_id);
   watchScreenChanges();
-  notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
-                                                QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+  wake_ = std::make_unique<FrameWake>(loop, xcb_get_file_descriptor(connection_),
+                                      [this] { readEvents(); });
 }
 
 XConnection::~XConnection() {
-  notifier_.reset();
+  wake_.reset();
   if (connection_) xcb_disconnect(connection_);
 }
 
@@ -113,10 +112,6 @@ void XConnection::readEvents() {
   if (xcb_connection_has_error(connection_)) lost();
 }
 
-void XConnection::setWakeOnEvents(bool wake) {
-  if (notifier_ && notifier_->isEnabled() != wake) notifier_->setEnabled(wake);
-}
-
 void XConnection::dispatchQueued() {
   while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
     dispatch(event);
@@ -130,7 +125,7 @@ void XConnection::lost() {
 }
 
 void XConnection::printError(const xcb_generic_error_t* error) {
-  if (!qEnvironmentVariableIsSet("TOVRIK_DEBUG")) return;
+  if (!environmentIsSet("TOVRIK_DEBUG")) return;
   // The core protocol's names; an extension's errors come after them.
   static constexpr const char* kNames[] = {
       "",          "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",

@@ -1,7 +1,7 @@
 #pragma once
 // The saver's own connection to the X server. Its events are read whenever
 // the event pump runs (the connection's socket wakes the pump), or, while
-// frames come, once a frame (see setWakeOnEvents), and handed to the handlers
+// frames come, once a frame (see FrameWake), and handed to the handlers
 // of the one window the saver draws in. When the server goes
 // away the program ends at once with one line and status 1. Extensions are
 // used only where the server has them: without RandR or Xinerama the desktop
@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/event_loop.h"
+#include "platform/frame_wake.h"
 #include "platform/pixels/pixel_image.h"
-
-class QSocketNotifier;
 
 namespace tovrik {
 
@@ -37,9 +37,9 @@ struct XWindowHandlers {
 
 class XConnection {
  public:
-  // Connects to the display named by DISPLAY; ends the program with one line
-  // and status 1 when there is none.
-  XConnection();
+  // Connects to the display named by DISPLAY, its socket watched by the loop;
+  // ends the program with one line and status 1 when there is none.
+  explicit XConnection(EventLoop& loop);
   ~XConnection();
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
@@ -64,10 +64,9 @@ class XConnection {
   void dispatchQueued();
   // Handles the events queued and those the socket holds, without blocking.
   void readEvents();
-  // Whether events arriving wake the event pump. Without, readEvents must be
-  // called often (once a frame), and replies that come while the program
-  // sleeps do not wake it.
-  void setWakeOnEvents(bool wake);
+  // When events arriving wake the event pump; while they do not, readEvents
+  // must be called often (once a frame).
+  FrameWake& wake() { return *wake_; }
 
  private:
   void dispatch(const xcb_generic_event_t* event);
@@ -87,7 +86,7 @@ class XConnection {
   xcb_window_t window_ = 0;
   XWindowHandlers handlers_;
   std::vector<Rect> exposedAreas_;  // of the burst of exposes so far
-  std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<FrameWake> wake_;
 };
 
 }  // namespace tovrik

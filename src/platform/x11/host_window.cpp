@@ -134,8 +134,7 @@ HostView HostWindow::viewFor(int width, int height) const {
 
 ScreenSize HostWindow::open(const PixelImage& buffer) {
   buffer_ = &buffer;
-  // Until the animation presents its first frame, events wake the program.
-  x_.setWakeOnEvents(true);
+  x_.wake().opened();
   opened_ = view_;
   // A pane starts black, bars included; the animation then fills its picture.
   // At full size the pane lets go of its memory.

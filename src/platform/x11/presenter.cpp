@@ -2,12 +2,12 @@
 
 #include <xcb/xcbext.h>
 
-#include <QtGlobal>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "platform/environment.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/pixel_conversion.h"
 
@@ -65,7 +65,7 @@ Pixel* XPresenter::share(int width, int height) {
   // TOVRIK_NO_MITSHM=1 keeps to image requests, to compare the two ways.
   // A buffer that is converted on its way stays in memory of its own.
   if (!connection_ || converts_ || width <= 0 || height <= 0 || width > kMaxExtent ||
-      height > kMaxExtent || qEnvironmentVariableIntValue("TOVRIK_NO_MITSHM") == 1)
+      height > kMaxExtent || environmentFlag("TOVRIK_NO_MITSHM"))
     return nullptr;
   auto segment =
       XShmSegment::create(connection_, static_cast<std::size_t>(width) *
@@ -231,7 +231,7 @@ bool XPresenter::show(const PixelImage& px, const std::vector<Rect>& rects) {
 void presentFrame(XPresenter& presenter, XConnection& connection, const PixelImage& px,
                   const std::vector<Rect>& rects) {
   const bool replyAsked = presenter.show(px, rects);
-  connection.setWakeOnEvents(false);
+  connection.wake().framePresented();
   if (replyAsked) {
     connection.dispatchQueued();
   } else {

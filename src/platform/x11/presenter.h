@@ -101,7 +101,7 @@ class XPresenter {
 
 // A frame's rectangles of px to the drawable, shown as XPresenter::show does;
 // then the server's events go to their handlers. From the first frame on the
-// socket no longer wakes the event pump (see XConnection::setWakeOnEvents):
+// socket no longer wakes the event pump (see FrameWake):
 // the events come in once a frame, with the reply the next change awaits, or,
 // when this frame asked for none, from the socket, read here without blocking.
 void presentFrame(XPresenter& presenter, XConnection& connection, const PixelImage& px,

@@ -1,6 +1,5 @@
 #include "platform/x11/saver_window.h"
 
-#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -33,7 +32,8 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 }  // namespace
 
-std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& display, OutputEvents events) {
+std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& display, EventLoop& loop,
+                                                   OutputEvents events) {
   xcb_connection_t* connection = display.get();
   const xcb_screen_t& screen = display.screen();
   const std::optional<XVisualOffer> visual =
@@ -59,22 +59,25 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& display, OutputE
                     static_cast<std::uint16_t>(display.rootHeight()), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->id, mask, values);
   std::unique_ptr<XSaverWindow> out(
-      new XSaverWindow(display, window, ownColormap, std::move(events)));
+      new XSaverWindow(display, loop, window, ownColormap, std::move(events)));
   if (out->presenter_.attach(connection, window) != XPresenter::Attach::done) {
     endProgramWithError("the saver's window could not be drawn in");
   }
   return out;
 }
 
-XSaverWindow::XSaverWindow(XConnection& display, xcb_window_t window, xcb_colormap_t ownColormap,
-                           OutputEvents events)
+XSaverWindow::XSaverWindow(XConnection& display, EventLoop& loop, xcb_window_t window,
+                           xcb_colormap_t ownColormap, OutputEvents events)
     : display_(display),
       window_(window),
       ownColormap_(ownColormap),
       events_(std::move(events)),
       width_(display.rootWidth()),
       height_(display.rootHeight()),
-      grabRetry_(std::make_unique<QTimer>()) {
+      grabRetry_(loop.createTimer([this] {
+        tryGrabs();
+        display_.dispatchQueued();
+      })) {
   xcb_connection_t* connection = display_.get();
   // Class "tovrik" and a title, so that window tools can find the saver.
   static constexpr char kClass[] = "tovrik\0tovrik";
@@ -82,11 +85,6 @@ XSaverWindow::XSaverWindow(XConnection& display, xcb_window_t window, xcb_colorm
   setText(connection, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "tovrik");
   setText(connection, window_, atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING"),
           "Товрики");
-  grabRetry_->setInterval(kGrabRetryMs);
-  QObject::connect(grabRetry_.get(), &QTimer::timeout, [this] {
-    tryGrabs();
-    display_.dispatchQueued();
-  });
   display_.listen(
       window_, XWindowHandlers{.exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
                                .keyOrButton =
@@ -119,8 +117,7 @@ XSaverWindow::~XSaverWindow() {
 
 ScreenSize XSaverWindow::open(const PixelImage& buffer) {
   buffer_ = &buffer;
-  // Until the animation presents its first frame, events wake the program.
-  display_.setWakeOnEvents(true);
+  display_.wake().opened();
   xcb_map_window(display_.get(), window_);
   xcb_flush(display_.get());
   return {width_, height_};
@@ -181,8 +178,8 @@ void XSaverWindow::tryGrabs() {
   }
   ++grabAttempts_;
   const bool retry = !(keyboardGrabbed_ && pointerGrabbed_) && grabAttempts_ < kGrabAttempts;
-  if (retry && !grabRetry_->isActive()) grabRetry_->start();
-  if (!retry) grabRetry_->stop();
+  if (retry && grabRetry_->interval() == 0) grabRetry_->setInterval(kGrabRetryMs);
+  if (!retry) grabRetry_->setInterval(0);
 }
 
 void XSaverWindow::paint(const std::vector<Rect>& areas) {

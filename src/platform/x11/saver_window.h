@@ -13,15 +13,15 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/presenter.h"
 
-class QTimer;
-
 namespace tovrik {
 
 class XSaverWindow final : public SurfaceOutput {
  public:
   // Ends the program with one line and status 1 when the display offers no
-  // visual the buffer can be shown in.
-  static std::unique_ptr<XSaverWindow> create(XConnection& display, OutputEvents events);
+  // visual the buffer can be shown in. The grabs are tried again on the loop's
+  // timer.
+  static std::unique_ptr<XSaverWindow> create(XConnection& display, EventLoop& loop,
+                                              OutputEvents events);
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
@@ -33,8 +33,8 @@ class XSaverWindow final : public SurfaceOutput {
   void setCursorHidden(bool hidden) override;
 
  private:
-  XSaverWindow(XConnection& display, xcb_window_t window, xcb_colormap_t ownColormap,
-               OutputEvents events);
+  XSaverWindow(XConnection& display, EventLoop& loop, xcb_window_t window,
+               xcb_colormap_t ownColormap, OutputEvents events);
   void paint(const std::vector<Rect>& areas);
   // Focus, then both grabs; grabs another client holds are tried again for a
   // few seconds, and without them keys still come through the focus.
@@ -54,7 +54,7 @@ class XSaverWindow final : public SurfaceOutput {
   bool cursorHidden_ = false;
   bool keyboardGrabbed_ = false, pointerGrabbed_ = false;
   int grabAttempts_ = 0;
-  std::unique_ptr<QTimer> grabRetry_;
+  std::unique_ptr<Timer> grabRetry_;
 };
 
 }  // namespace tovrik

@@ -3,9 +3,10 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
+
+#include "platform/environment.h"
 
 namespace tovrik {
 
@@ -22,7 +23,7 @@ bool attached(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
 
 // True when the server takes segments as file descriptors (version 1.2 on).
 bool takesFileDescriptors(xcb_connection_t* connection) {
-  if (qEnvironmentVariableIntValue("TOVRIK_MITSHM_NO_FD") == 1) return false;
+  if (environmentFlag("TOVRIK_MITSHM_NO_FD")) return false;
   xcb_shm_query_version_reply_t* version =
       xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
   const bool fds = version && (version->major_version > 1 ||

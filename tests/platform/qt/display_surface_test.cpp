@@ -9,7 +9,8 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "platform/qt/qt_time.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_event_loop.h"
 #include "platform/qt/toolkit_window.h"
 #include "support/qt_print.h"
 

@@ -1,11 +1,8 @@
-// The Wayland client's tests: its connection wakes on a socket notifier, which
-// needs an application object.
+// The Wayland client's tests: the connections they make are watched on
+// virtual time, so no application object is needed.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

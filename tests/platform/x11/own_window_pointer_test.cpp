@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_event_loop.h"
 #include "platform/x11/saver_window.h"
 
 namespace tovrik {
@@ -68,8 +70,10 @@ TEST(OwnWindowPointer, HiddenShowsNoPixelAndShownShowsTheCursorAgain) {
   ASSERT_GT(usual, 0) << "the server shows no cursor to compare with";
 
   {
-    XConnection x;
-    std::unique_ptr<XSaverWindow> window = XSaverWindow::create(x, {});
+    QtClock clock;
+    QtEventLoop loop(clock);
+    XConnection x(loop);
+    std::unique_ptr<XSaverWindow> window = XSaverWindow::create(x, loop, {});
     PixelImage buffer(x.rootWidth(), x.rootHeight());
     window->open(buffer);
     xcb_window_t saver = 0;

@@ -1,8 +1,7 @@
 #pragma once
-// Real time: a millisecond counter and the time of day, and timers and the
-// event pump over Qt's event loop.
+// Timers, watches on readable descriptors and the event pump over Qt's event
+// loop.
 
-#include <chrono>
 #include <memory>
 
 #include "platform/clock.h"
@@ -12,21 +11,12 @@ class QTimer;
 
 namespace tovrik {
 
-class QtClock final : public Clock {
- public:
-  QtClock();
-  std::uint32_t millis() override;
-  double secondsSinceMidnight() override;
-
- private:
-  std::chrono::steady_clock::time_point start_;
-};
-
 class QtEventLoop final : public EventLoop {
  public:
   explicit QtEventLoop(Clock& clock);
   ~QtEventLoop() override;
   std::unique_ptr<Timer> createTimer(std::function<void()> onTick) override;
+  std::unique_ptr<ReadWatch> watchReadable(int fd, std::function<void()> onReadable) override;
   void pump() override;
   void pumpUntil(std::uint32_t deadline) override;
 

@@ -1,22 +1,10 @@
-#include "platform/qt/qt_time.h"
+#include "platform/qt/qt_event_loop.h"
 
 #include <QCoreApplication>
-#include <QTime>
+#include <QSocketNotifier>
 #include <QTimer>
 
 namespace tovrik {
-
-QtClock::QtClock() : start_(std::chrono::steady_clock::now()) {}
-
-std::uint32_t QtClock::millis() {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start_);
-  return static_cast<std::uint32_t>(ms.count());
-}
-
-double QtClock::secondsSinceMidnight() {
-  return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}
 
 namespace {
 class QtTimer final : public Timer {
@@ -38,6 +26,19 @@ class QtTimer final : public Timer {
   QTimer timer_;
   std::int32_t interval_ = 0;
 };
+
+class QtReadWatch final : public ReadWatch {
+ public:
+  QtReadWatch(int fd, std::function<void()> onReadable) : notifier_(fd, QSocketNotifier::Read) {
+    QObject::connect(&notifier_, &QSocketNotifier::activated,
+                     [readable = std::move(onReadable)] { readable(); });
+  }
+  void setEnabled(bool enabled) override { notifier_.setEnabled(enabled); }
+  bool enabled() const override { return notifier_.isEnabled(); }
+
+ private:
+  QSocketNotifier notifier_;
+};
 }  // namespace
 
 QtEventLoop::QtEventLoop(Clock& clock) : clock_(clock), wake_(std::make_unique<QTimer>()) {
@@ -49,6 +50,10 @@ QtEventLoop::~QtEventLoop() = default;
 
 std::unique_ptr<Timer> QtEventLoop::createTimer(std::function<void()> onTick) {
   return std::make_unique<QtTimer>(std::move(onTick));
+}
+
+std::unique_ptr<ReadWatch> QtEventLoop::watchReadable(int fd, std::function<void()> onReadable) {
+  return std::make_unique<QtReadWatch>(fd, std::move(onReadable));
 }
 
 void QtEventLoop::pump() {
