@@ -15,23 +15,18 @@
 #include "idle/saver_process.h"
 #include "idle/session_display.h"
 #include "idle/session_holds.h"
+#include "platform/environment.h"
 #include "platform/program_end.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_loop.h"
 
 namespace {
 
-bool debugging() {
-  const char* debug = std::getenv("TOVRIK_DEBUG");
-  return debug && std::string(debug) == "1";
-}
+bool debugging() { return tovrik::environmentFlag("TOVRIK_DEBUG"); }
 
 void say(const std::string& line) { std::fprintf(stderr, "tovrik-idle: %s\n", line.c_str()); }
 
-bool named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value && *value;
-}
+bool named(const char* variable) { return !tovrik::environmentValue(variable).empty(); }
 
 // The display of the session: the Wayland compositor where one is named and
 // answers, else the X display.

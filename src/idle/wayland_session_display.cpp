@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -9,16 +8,12 @@
 #include "idle/wayland_compositor_lock.h"
 #include "idle/wayland_idle_source.h"
 #include "idle/wayland_seats.h"
+#include "platform/environment.h"
 #include "platform/wayland/connection.h"
 
 namespace tovrik {
 
 namespace {
-
-std::string variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 // The connection to the compositor for the whole run (its loss ends the
 // program), with the seats and the idle protocols it offers. Outlives the
@@ -47,7 +42,7 @@ class WaylandSessionDisplay final : public SessionDisplay {
         });
   }
 
-  std::string claim() override { return lock_.take(variable("XDG_RUNTIME_DIR"), variable("WAYLAND_DISPLAY")); }
+  std::string claim() override { return lock_.take(environmentValue("XDG_RUNTIME_DIR"), environmentValue("WAYLAND_DISPLAY")); }
 
   std::unique_ptr<IdleSource> idleSource() override {
     // The standard protocol where offered; the other one is let go.

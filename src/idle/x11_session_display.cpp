@@ -19,16 +19,14 @@
 #include "idle/x11_link.h"
 #include "idle/x11_screen_saver_source.h"
 #include "platform/event_loop.h"
+#include "platform/environment.h"
 #include "platform/x_screen.h"
 
 namespace tovrik {
 
 namespace {
 
-bool debugging() {
-  const char* debug = std::getenv("TOVRIK_DEBUG");
-  return debug && std::strcmp(debug, "1") == 0;
-}
+bool debugging() { return environmentFlag("TOVRIK_DEBUG"); }
 
 // Ends at once with status 1 after one line; the saver, if one runs, ends
 // with the launcher.

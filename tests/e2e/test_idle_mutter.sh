@@ -21,20 +21,6 @@ install -m 755 "$here/idle_bus_peer.py" "$WL_WORK/bin/"
 chmod 755 "$WL_WORK/bin/tovrik-idle"
 DELAY=3
 
-# ready_or_log PID LOG COMMAND...: the command succeeds within 30 s while the
-# process runs; else the end of its log is shown.
-ready_or_log() {
-  local pid=$1 from=$2
-  shift 2
-  for _ in $(seq 300); do
-    "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  sed 's/^/  | /' "$from" | tail -n 10
-  return 1
-}
-
 # A session bus, and a second one standing in for the system bus, which the
 # session manager will not start without.
 wl_spawn BUS "$WL_WORK/bus.address" dbus-daemon --session --nofork \

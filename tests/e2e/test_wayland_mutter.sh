@@ -19,19 +19,6 @@ install -m 755 "$here/mutter_display_config.py" "$WL_WORK/bin/"
 # The session bus: a child of this test, its address written to a file.
 wl_spawn BUS "$WL_WORK/bus.address" dbus-daemon --session --nofork \
   --address="unix:path=$WL_WORK/run/bus" --print-address
-# ready_or_log PID LOG COMMAND...: the command succeeds within 30 s while the
-# process runs; else the end of its log is shown.
-ready_or_log() {
-  local pid=$1 from=$2
-  shift 2
-  for _ in $(seq 300); do
-    "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  sed 's/^/  | /' "$from" | tail -n 10
-  return 1
-}
 bus_known() {
   BUS_ADDRESS=$(grep -m 1 '^unix:' "$WL_WORK/bus.address")
   [ -n "$BUS_ADDRESS" ]

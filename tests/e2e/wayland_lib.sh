@@ -51,6 +51,20 @@ wl_as() {
   "${WL_AS[@]}" env -i "${WL_ENV[@]}" "$@"
 }
 
+# ready_or_log PID LOG COMMAND...: the command succeeds within 30 s while the
+# process runs; else the end of its log is shown.
+ready_or_log() {
+  local pid=$1 from=$2
+  shift 2
+  for _ in $(seq 300); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sed 's/^/  | /' "$from" | tail -n 10
+  return 1
+}
+
 # wl_spawn VAR LOG COMMAND...: starts wl_as COMMAND in a process group of its
 # own, output to LOG; VAR gets its id, which is also the group's. The command
 # itself has that id (setsid, setpriv and env replace themselves), so `wait`

@@ -18,20 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "hold_until_ended.h"
 
-// Holds what was set up until SIGTERM or SIGINT.
-int holdUntilEnded(xcb_connection_t* connection) {
-  sigset_t endings;
-  sigemptyset(&endings);
-  sigaddset(&endings, SIGTERM);
-  sigaddset(&endings, SIGINT);
-  sigprocmask(SIG_BLOCK, &endings, nullptr);
-  int signal = 0;
-  sigwait(&endings, &signal);
-  xcb_disconnect(connection);
-  return 0;
-}
+namespace {
 
 int grab(xcb_connection_t* connection, xcb_window_t root, bool hold, bool withPointer) {
   const auto keyboardCookie = xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME,

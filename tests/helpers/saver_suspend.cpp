@@ -19,19 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "hold_until_ended.h"
 
-int holdUntilEnded(xcb_connection_t* connection) {
-  sigset_t endings;
-  sigemptyset(&endings);
-  sigaddset(&endings, SIGTERM);
-  sigaddset(&endings, SIGINT);
-  sigprocmask(SIG_BLOCK, &endings, nullptr);
-  int signal = 0;
-  sigwait(&endings, &signal);
-  xcb_disconnect(connection);
-  return 0;
-}
+namespace {
 
 // Suspending came in version 1.1 of the extension.
 bool suspend(xcb_connection_t* connection) {
