@@ -20,7 +20,7 @@
 #include "idle/x11_screen_saver_source.h"
 #include "platform/event_loop.h"
 #include "platform/environment.h"
-#include "platform/x_screen.h"
+#include "platform/x11/x_screen.h"
 
 namespace tovrik {
 

@@ -21,6 +21,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/screen.h"
 #include "startup/command_switch.h"
+#include "startup/desktop_area.h"
 #include "startup/info_switches.h"
 #include "startup/saver_output.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   store.removeLeftovers();
   Form3 form3;
   Form1 form1(AnimationServices{surface, clock, chance, events, form3, [] { endProgramNow(); }});
-  Form2 form2(Form2Services{form1, form3, store, [] { return ui::desktopScreen(); },
+  Form2 form2(Form2Services{form1, form3, store, [] { return ui::desktopScreen(desktopInDevicePixels()); },
                             [] { endProgramNow(); },
                             [](const std::string& text) { ui::showMessage("Товрики", text); }});
   form2.Form_Load(commandLine);

@@ -5,7 +5,6 @@
 #include "platform/environment.h"
 #include "platform/qt/toolkit_window.h"
 #include "platform/wayland/desktop.h"
-#include "platform/x11/connection.h"
 #include "platform/x11/host_window.h"
 #include "platform/x11/saver_window.h"
 
@@ -16,24 +15,6 @@ namespace {
 bool startsWith(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
 }
-
-// An output with the connection it draws through, which it outlives by none.
-class ConnectedOutput final : public SurfaceOutput {
- public:
-  ConnectedOutput(std::unique_ptr<XConnection> x, std::unique_ptr<SurfaceOutput> output)
-      : x_(std::move(x)), output_(std::move(output)) {}
-  ~ConnectedOutput() override { output_.reset(); }
-
-  ScreenSize open(const PixelImage& buffer) override { return output_->open(buffer); }
-  Pixel* bufferMemory(ScreenSize size) override { return output_->bufferMemory(size); }
-  void present(const std::vector<Rect>& rects) override { output_->present(rects); }
-  void awaitRead() override { output_->awaitRead(); }
-  void setCursorHidden(bool hidden) override { output_->setCursorHidden(hidden); }
-
- private:
-  std::unique_ptr<XConnection> x_;
-  std::unique_ptr<SurfaceOutput> output_;
-};
 
 }  // namespace
 
@@ -82,15 +63,11 @@ OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoo
   switch (path) {
     case SaverPath::X11HostWindow:
       return [name = env.hostWindow, &loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
-        auto x = std::make_unique<XConnection>(loop);
-        auto window = std::make_unique<HostWindow>(*x, name, std::move(events));
-        return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));
+        return std::make_unique<HostWindow>(loop, name, std::move(events));
       };
     case SaverPath::X11OwnWindow:
       return [&loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
-        auto x = std::make_unique<XConnection>(loop);
-        auto window = XSaverWindow::create(*x, loop, std::move(events));
-        return std::make_unique<ConnectedOutput>(std::move(x), std::move(window));
+        return XSaverWindow::create(loop, std::move(events));
       };
     case SaverPath::Wayland:
       return [env, fallback = pathWithoutCompositor(env),

@@ -15,6 +15,7 @@
 #include "platform/ui/screen.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"
+#include "startup/desktop_area.h"
 
 namespace tovrik {
 
@@ -55,7 +56,7 @@ bool ParametersFromSettings(const std::string& iniPath, Parameters& out, std::in
   FixedSeedChance chance(1);
   Form3 form3;
   Form1 form1(AnimationServices{surface, time, chance, time, form3, [] {}});
-  Form2 form2(Form2Services{form1, form3, store, [] { return ui::desktopScreen(); }, [] {},
+  Form2 form2(Form2Services{form1, form3, store, [] { return ui::desktopScreen(desktopInDevicePixels()); }, [] {},
                             [](const std::string&) {}});
   // The dialog's start-up: the arrangements, then the stored settings (or the
   // first-run values when the file holds none) through every handler.

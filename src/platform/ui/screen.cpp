@@ -3,15 +3,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/qt/desktop.h"
-
 namespace tovrik::ui {
 
-ScreenInfo desktopScreen() {
+ScreenInfo desktopScreen(const QRect& area) {
   ScreenInfo info;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return info;
-  const QRect area = desktopInDevicePixels();
   info.widthPixels = area.width();
   info.heightPixels = area.height();
   const double dpi = screen->logicalDotsPerInchY();

@@ -10,7 +10,7 @@
 
 #include "platform/environment.h"
 #include "platform/program_end.h"
-#include "platform/x_screen.h"
+#include "platform/x11/x_screen.h"
 
 namespace tovrik {
 

@@ -58,8 +58,11 @@ HostView hostViewFor(ScreenSize window, const Rect& monitor, ScreenSize desktop)
   return {{monitor.w, monitor.h}, true};
 }
 
-HostWindow::HostWindow(XConnection& x, const std::string& name, OutputEvents events)
-    : x_(x), events_(std::move(events)) {
+HostWindow::HostWindow(EventLoop& loop, const std::string& name, OutputEvents events)
+    : HostWindow(std::make_unique<XConnection>(loop), name, std::move(events)) {}
+
+HostWindow::HostWindow(std::unique_ptr<XConnection> x, const std::string& name, OutputEvents events)
+    : connection_(std::move(x)), x_(*connection_), events_(std::move(events)) {
   const auto id = parseWindowId(name);
   if (!id) fail(name, "is not a window id");
   window_ = *id;

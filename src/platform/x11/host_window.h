@@ -43,8 +43,11 @@ HostView hostViewFor(ScreenSize window, const Rect& monitor, ScreenSize desktop)
 
 class HostWindow final : public SurfaceOutput {
  public:
-  // Ends the program with one line and status 1 when the window cannot be used.
-  HostWindow(XConnection& x, const std::string& name, OutputEvents events);
+  // Connects to the display, its socket watched by the loop. Ends the program
+  // with one line and status 1 when that fails or the window cannot be used.
+  HostWindow(EventLoop& loop, const std::string& name, OutputEvents events);
+  // Over a connection made already, which the window keeps to its end.
+  HostWindow(std::unique_ptr<XConnection> x, const std::string& name, OutputEvents events);
   ~HostWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
@@ -68,6 +71,7 @@ class HostWindow final : public SurfaceOutput {
   // Gives up shared memory that neither the buffer nor the pane lives in.
   void releaseUnusedMemory();
 
+  std::unique_ptr<XConnection> connection_;  // first made, last gone
   XConnection& x_;
   xcb_window_t window_ = 0;
   OutputEvents events_;

@@ -32,8 +32,13 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 }  // namespace
 
-std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& display, EventLoop& loop,
-                                                   OutputEvents events) {
+std::unique_ptr<XSaverWindow> XSaverWindow::create(EventLoop& loop, OutputEvents events) {
+  return create(std::make_unique<XConnection>(loop), loop, std::move(events));
+}
+
+std::unique_ptr<XSaverWindow> XSaverWindow::create(std::unique_ptr<XConnection> owned,
+                                                   EventLoop& loop, OutputEvents events) {
+  XConnection& display = *owned;
   xcb_connection_t* connection = display.get();
   const xcb_screen_t& screen = display.screen();
   const std::optional<XVisualOffer> visual =
@@ -59,21 +64,22 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(XConnection& display, EventLo
                     static_cast<std::uint16_t>(display.rootHeight()), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->id, mask, values);
   std::unique_ptr<XSaverWindow> out(
-      new XSaverWindow(display, loop, window, ownColormap, std::move(events)));
+      new XSaverWindow(std::move(owned), loop, window, ownColormap, std::move(events)));
   if (out->presenter_.attach(connection, window) != XPresenter::Attach::done) {
     endProgramWithError("the saver's window could not be drawn in");
   }
   return out;
 }
 
-XSaverWindow::XSaverWindow(XConnection& display, EventLoop& loop, xcb_window_t window,
-                           xcb_colormap_t ownColormap, OutputEvents events)
-    : display_(display),
+XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop,
+                           xcb_window_t window, xcb_colormap_t ownColormap, OutputEvents events)
+    : connection_(std::move(display)),
+      display_(*connection_),
       window_(window),
       ownColormap_(ownColormap),
       events_(std::move(events)),
-      width_(display.rootWidth()),
-      height_(display.rootHeight()),
+      width_(display_.rootWidth()),
+      height_(display_.rootHeight()),
       grabRetry_(loop.createTimer([this] {
         tryGrabs();
         display_.dispatchQueued();

@@ -17,11 +17,13 @@ namespace tovrik {
 
 class XSaverWindow final : public SurfaceOutput {
  public:
-  // Ends the program with one line and status 1 when the display offers no
-  // visual the buffer can be shown in. The grabs are tried again on the loop's
-  // timer.
-  static std::unique_ptr<XSaverWindow> create(XConnection& display, EventLoop& loop,
-                                              OutputEvents events);
+  // Connects to the display, its socket watched by the loop. Ends the program
+  // with one line and status 1 when that fails or the display offers no visual
+  // the buffer can be shown in. The grabs are tried again on the loop's timer.
+  static std::unique_ptr<XSaverWindow> create(EventLoop& loop, OutputEvents events);
+  // Over a connection made already, which the window keeps to its end.
+  static std::unique_ptr<XSaverWindow> create(std::unique_ptr<XConnection> display,
+                                              EventLoop& loop, OutputEvents events);
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
@@ -33,7 +35,7 @@ class XSaverWindow final : public SurfaceOutput {
   void setCursorHidden(bool hidden) override;
 
  private:
-  XSaverWindow(XConnection& display, EventLoop& loop, xcb_window_t window,
+  XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop, xcb_window_t window,
                xcb_colormap_t ownColormap, OutputEvents events);
   void paint(const std::vector<Rect>& areas);
   // Focus, then both grabs; grabs another client holds are tried again for a
@@ -43,6 +45,7 @@ class XSaverWindow final : public SurfaceOutput {
   void raise();
   void followDesktop();
 
+  std::unique_ptr<XConnection> connection_;  // first made, last gone
   XConnection& display_;
   xcb_window_t window_;
   xcb_colormap_t ownColormap_;  // none when the window uses the root's visual

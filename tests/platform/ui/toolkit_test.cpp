@@ -30,6 +30,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/screen.h"
+#include "startup/desktop_area.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/vscroll_bar.h"
 #include "support/qt_print.h"
@@ -69,7 +70,7 @@ TEST_F(ToolkitTest, TwipsConvertByTheScreensLogicalDensity) {
                        Case{.twips = -120, .pixels = -8}})
     EXPECT_EQ(twipsToPixels(c.twips), c.pixels) << c.twips << " twips";
 
-  const ScreenInfo screen = desktopScreen();  // one offscreen screen of ratio 1
+  const ScreenInfo screen = desktopScreen(tovrik::desktopInDevicePixels());  // one offscreen screen of ratio 1
   const QRect area = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(screen.widthPixels, area.width());
   EXPECT_EQ(screen.heightPixels, area.height());

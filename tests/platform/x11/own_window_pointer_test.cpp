@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_loop.h"
@@ -72,8 +73,9 @@ TEST(OwnWindowPointer, HiddenShowsNoPixelAndShownShowsTheCursorAgain) {
   {
     QtClock clock;
     QtEventLoop loop(clock);
-    XConnection x(loop);
-    std::unique_ptr<XSaverWindow> window = XSaverWindow::create(x, loop, {});
+    auto connection = std::make_unique<XConnection>(loop);
+    XConnection& x = *connection;
+    std::unique_ptr<XSaverWindow> window = XSaverWindow::create(std::move(connection), loop, {});
     PixelImage buffer(x.rootWidth(), x.rootHeight());
     window->open(buffer);
     xcb_window_t saver = 0;

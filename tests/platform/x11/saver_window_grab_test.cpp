@@ -71,8 +71,9 @@ TEST(SaverWindowGrab, TriedAgainEveryFifthOfASecondUntilTheTwentyFifthTry) {
     ASSERT_TRUE(grabKeyboard(other)) << "the keyboard is held already";
     {
       VirtualTime time;
-      XConnection x(time);
-      std::unique_ptr<XSaverWindow> window = XSaverWindow::create(x, time, {});
+      auto connection = std::make_unique<XConnection>(time);
+      XConnection& x = *connection;
+      std::unique_ptr<XSaverWindow> window = XSaverWindow::create(std::move(connection), time, {});
       PixelImage buffer(x.rootWidth(), x.rootHeight());
       window->open(buffer);
       // Once the server answered, the window's map event is read; handled, it

@@ -1,7 +1,6 @@
 #pragma once
-// The X screen that a display name's screen number picks, for the toolkit's
-// connection and the saver's own alike: the last one where the number is past
-// them. Header only, so that the engine's library links no X library.
+// The X screen that a display name's screen number picks, for every
+// connection alike: the last one where the number is past them.
 
 #include <xcb/xcb.h>
 
