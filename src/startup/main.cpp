@@ -9,6 +9,7 @@
 #include "dialog/form3.h"
 #include "platform/chance.h"
 #include "platform/display_surface.h"
+#include "platform/poll_event_loop.h"
 #include "platform/program_end.h"
 #include "platform/qt/application.h"
 #include "platform/qt/gui_application.h"
@@ -56,16 +57,22 @@ int main(int argc, char** argv) {
   installRussianTranslations();
 
   QtClock clock;
-  QtEventLoop events(clock);
+  // The saver drawing through a connection of its own waits on its own
+  // descriptors alone: the toolkit then has nothing on the display to serve.
+  QtEventLoop toolkitEvents(clock);
+  PollEventLoop ownEvents(clock);
+  EventLoop& events = sw == "/s" && drawsWithoutToolkit(path)
+                          ? static_cast<EventLoop&>(ownEvents)
+                          : static_cast<EventLoop&>(toolkitEvents);
   ClockChance chance(clock);
   DisplaySurface surface(sw == "/s" ? saverOutput(path, env, events) : toolkitWindowOpener());
   IniSettingsStore store;
   store.removeLeftovers();
   Form3 form3;
   Form1 form1(AnimationServices{surface, clock, chance, events, form3, [] { endProgramNow(); }});
-  Form2 form2(Form2Services{form1, form3, store, [] { return ui::desktopScreen(desktopInDevicePixels()); },
-                            [] { endProgramNow(); },
-                            [](const std::string& text) { ui::showMessage("Товрики", text); }});
+  Form2 form2(Form2Services{
+      form1, form3, store, [] { return ui::desktopScreen(desktopInDevicePixels()); },
+      [] { endProgramNow(); }, [](const std::string& text) { ui::showMessage("Товрики", text); }});
   form2.Form_Load(commandLine);
   form2.Show();
   return app.exec();
