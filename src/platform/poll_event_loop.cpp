@@ -85,7 +85,9 @@ bool PollEventLoop::fireDue(std::uint32_t now) {
     const auto interval = static_cast<std::uint32_t>(next->interval_);
     next->due_ += interval;
     if (!before(now, next->due_)) next->due_ = now + interval;
-    next->onTick_();
+    // A copy runs: the tick may end its own timer.
+    const std::function<void()> tick = next->onTick_;
+    tick();
     fired = true;
   }
 }
@@ -123,8 +125,10 @@ bool PollEventLoop::pollWatches(std::int32_t timeoutMs) {
     const auto [watch, serial] = polled[i];
     const auto alive = std::find(watches_.begin(), watches_.end(), watch);
     if (alive == watches_.end() || watch->serial_ != serial || !watch->enabled_) continue;
-    // Hang-ups and errors too: the handler's read finds what happened.
-    watch->onReadable_();
+    // Hang-ups and errors too: the handler's read finds what happened. A copy
+    // runs: the handler may end its own watch.
+    const std::function<void()> readable = watch->onReadable_;
+    readable();
     ran = true;
   }
   return ran;

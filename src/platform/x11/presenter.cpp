@@ -221,7 +221,8 @@ bool XPresenter::show(const PixelImage& px, const std::vector<Rect>& rects) {
   if (!connection_) return false;
   // A request carries so many clip rectangles; a larger frame goes rectangle by rectangle.
   const std::size_t clipLimit = (maxBytes_ - 12) / sizeof(xcb_rectangle_t);
-  if (rects.size() > 1 && rects.size() <= clipLimit && segmentHolding(px))
+  if (rects.size() > 1 && rects.size() >= clippedFrom_ && rects.size() <= clipLimit &&
+      segmentHolding(px))
     putSharedClipped(px, rects);
   else
     for (const Rect& r : rects) put(px, r);

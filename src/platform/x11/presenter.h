@@ -63,10 +63,15 @@ class XPresenter {
   // come. Events read on the way stay queued for the connection to hand out.
   void awaitRead();
   // Puts each rectangle at its own place, then flushes (and returns what flush
-  // does). From shared memory, several rectangles go as one put of their
-  // bounding rectangle, clipped to them: the server copies the same pixels for
-  // one request instead of many.
+  // does). From shared memory, a frame of many rectangles goes as one put of
+  // their bounding rectangle, clipped to them: the server copies the same
+  // pixels for one request instead of many. A frame of few goes rectangle by
+  // rectangle, which spares the server setting up the clip.
   bool show(const PixelImage& px, const std::vector<Rect>& rects);
+  // The fewest rectangles a frame from shared memory goes clipped with
+  // (kClippedFrom unless set).
+  void setClippedFrom(std::size_t rectangles) { clippedFrom_ = rectangles; }
+  static constexpr std::size_t kClippedFrom = 32;
 
   // How many rectangles went each way since attach.
   struct Counts {
@@ -94,6 +99,7 @@ class XPresenter {
   std::vector<std::uint8_t> scratch_;
   std::vector<std::unique_ptr<XShmSegment>> shared_;
   bool sharedPuts_ = false;  // shared-memory puts not yet sent with a request for a reply
+  std::size_t clippedFrom_ = kClippedFrom;
   // The request whose reply tells that the shared memory was read, if one is out.
   std::optional<xcb_get_input_focus_cookie_t> readReply_;
   Counts counts_;

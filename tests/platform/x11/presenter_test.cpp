@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -173,8 +174,9 @@ TEST_F(XWindowFixture, PutsAreCutToTheBufferAndToWhatRequestsCanName) {
 }
 
 // One frame's rectangles through show: overlapping, touching, cut at the
-// buffer's edges, empty. Each frame shows exactly its rectangles, and a later
-// put outside them still lands (the clip of a frame stays with that frame).
+// buffer's edges, empty; clipped together or put one by one. Each frame shows
+// exactly its rectangles, and a later put outside them still lands (the clip
+// of a frame stays with that frame).
 TEST_F(XWindowFixture, AFrameShowsExactlyItsRectangles) {
   struct Case {
     const char* name;
@@ -195,26 +197,42 @@ TEST_F(XWindowFixture, AFrameShowsExactlyItsRectangles) {
       {.name = "wide near the bottom", .rects = {{0, 150, 300, 20}, {5, 5, 5, 5}}},
   };
   const Rect later{200, 10, 30, 30};
-  for (const Case& k : cases) {
-    presenter.awaitRead();
-    xcb_clear_area(c, 0, window, 0, 0, kW, kH);
-    fillWithNoise();
-    presenter.show(buffer, k.rects);
-    presenter.put(buffer, later);
-    presenter.flush();
-    const std::vector<Pixel> seen = readBack();
-    int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        bool inside =
-            x >= later.x && x < later.x + later.w && y >= later.y && y < later.y + later.h;
-        for (const Rect& r : k.rects)
-          inside |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-        const Pixel want = inside ? buffer.at(x, y) & 0x00FFFFFFu : 0;
-        wrong += seen[static_cast<std::size_t>(y) * kW + x] != want;
+  // Each frame of more than one rectangle as one clipped put, then each
+  // rectangle by itself.
+  for (const std::size_t clippedFrom : {std::size_t{2}, std::size_t{1000}})
+    for (const Case& k : cases) {
+      SCOPED_TRACE(clippedFrom);
+      presenter.setClippedFrom(clippedFrom);
+      presenter.awaitRead();
+      xcb_clear_area(c, 0, window, 0, 0, kW, kH);
+      fillWithNoise();
+      const std::uint64_t sharedBefore = presenter.counts().shared;
+      presenter.show(buffer, k.rects);
+      // From shared memory: one put for the clipped frame, else one for each
+      // rectangle with something in the buffer.
+      if (serverSharesMemory()) {
+        const auto inBuffer = static_cast<std::uint64_t>(
+            std::count_if(k.rects.begin(), k.rects.end(), [](const Rect& r) {
+              return !Rect{0, 0, kW, kH}.intersection(r).empty();
+            }));
+        const bool clipped = k.rects.size() >= clippedFrom && k.rects.size() > 1;
+        EXPECT_EQ(presenter.counts().shared - sharedBefore, clipped ? 1u : inBuffer) << k.name;
       }
-    EXPECT_EQ(wrong, 0) << k.name;
-  }
+      presenter.put(buffer, later);
+      presenter.flush();
+      const std::vector<Pixel> seen = readBack();
+      int wrong = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          bool inside =
+              x >= later.x && x < later.x + later.w && y >= later.y && y < later.y + later.h;
+          for (const Rect& r : k.rects)
+            inside |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+          const Pixel want = inside ? buffer.at(x, y) & 0x00FFFFFFu : 0;
+          wrong += seen[static_cast<std::size_t>(y) * kW + x] != want;
+        }
+      EXPECT_EQ(wrong, 0) << k.name;
+    }
 }
 
 }  // namespace
