@@ -24,7 +24,9 @@
 #    and wayland-heaviest): `tovrik /s` on a second Xvfb at 1280x720x24, then
 #    under headless sway (pixman renderer, one output of 1280x720 at 120 Hz,
 #    so that frame callbacks do not hold the saver below its own rate), run as
-#    an unprivileged user when started as root.
+#    an unprivileged user when started as root. Before the sets, each server
+#    is measured with no client at all (sway's own loop runs at the output's
+#    rate even then), and the Wayland rows are also given without those costs.
 # For each it reports the CPU of the program and of the X server per wall second
 # (utime + stime from /proc over MEASURE_SECONDS, with no other X client), then
 # the frames that reached the X server over FRAME_SECONDS more, counted by
@@ -76,7 +78,7 @@ command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/setup.sh installs
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 work=$(mktemp -d)
-xpid="" xpid720="" xpid_idle="" pids=() wayland=""
+xpid="" xpid720="" xpid_idle="" pids=() wayland="" sway_alone=0 xvfb_alone=0
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
@@ -303,6 +305,10 @@ start_wayland() {
   export -n WAYLAND_DISPLAY SWAYSOCK # for the session's commands only
   start_xvfb 1280x720x24 x720
   xpid720=$(cat "$work/x720.pid")
+  # What each server costs with no client at all, to tell apart from what the
+  # saver makes it do.
+  sleep 1
+  read -r sway_alone xvfb_alone < <(cpu_window "$SWAY" "$xpid720")
 }
 run_wayland_set() { # run_wayland_set NAME
   local base=${1#wayland-} ini tpid prog xs xfps wprog wsway wfps
@@ -378,11 +384,17 @@ printf '%s\n' "${results[@]}" | awk '
 if ((${#comparisons[@]})); then
   echo
   echo "Wayland (headless sway${MEASURE_SWAY_ARGS:+ $MEASURE_SWAY_ARGS}, pixman, 1280x720 at 120 Hz) against X11 (Xvfb 1280x720x24):"
-  printf '%s\n' "${comparisons[@]}" | awk -v fs="$frame_seconds" '
+  printf '%s\n' "${comparisons[@]}" | awk -v fs="$frame_seconds" -v sa="$sway_alone" -v xa="$xvfb_alone" '
     {
       x = $2 + $3; w = $5 + $6
       printf "%-10s X11: program %.4f + X server %.4f = %.4f, %s f/s   Wayland: program %.4f + sway %.4f = %.4f, %s f/s committed   ratio %.2f\n", \
         $1, $2, $3, x, $4, $5, $6, w, $7, (x > 0 ? w / x : 0)
+      added[NR] = sprintf("%-10s what the saver adds: X11 %.4f, Wayland %.4f, ratio %.2f", $1, x - xa, w - sa, \
+        (x - xa > 0 ? (w - sa) / (x - xa) : 0))
     }
-    END { printf "Targets: ratio at most 1.25, at least 97 frames committed per second (commits over %s s, logged run).\n", fs }'
+    END {
+      printf "Targets: ratio at most 1.25, at least 97 frames committed per second (commits over %s s, logged run).\n", fs
+      printf "With no client at all, sway costs %.4f and the X server %.4f; without those:\n", sa, xa
+      for (k = 1; k <= NR; ++k) print added[k]
+    }'
 fi
