@@ -101,11 +101,6 @@ std::int32_t PollEventLoop::untilNextDue(std::uint32_t now, std::int32_t limit) 
   return wait;
 }
 
-bool PollEventLoop::anyWatchEnabled() const {
-  return std::any_of(watches_.begin(), watches_.end(),
-                     [](const PollWatch* w) { return w->enabled_; });
-}
-
 bool PollEventLoop::pollWatches(std::int32_t timeoutMs) {
   std::vector<pollfd> fds;
   std::vector<std::pair<PollWatch*, std::uint64_t>> polled;
@@ -114,6 +109,7 @@ bool PollEventLoop::pollWatches(std::int32_t timeoutMs) {
     fds.push_back({w->fd_, POLLIN, 0});
     polled.emplace_back(w, w->serial_);
   }
+  // Nothing to watch and no time to wait: no system call.
   if (fds.empty() && timeoutMs <= 0) return false;
   const timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000};
   // An interrupted wait simply ends early; the caller's loop looks at the clock.
@@ -136,13 +132,13 @@ bool PollEventLoop::pollWatches(std::int32_t timeoutMs) {
 
 void PollEventLoop::pump() {
   fireDue(clock_.millis());
-  if (anyWatchEnabled()) pollWatches(0);
+  pollWatches(0);
 }
 
 void PollEventLoop::pumpUntil(std::uint32_t deadline) {
   const std::uint32_t now = clock_.millis();
   if (fireDue(now)) {
-    if (anyWatchEnabled()) pollWatches(0);
+    pollWatches(0);
     return;
   }
   // Nothing due: one wait until a watched descriptor is readable, the next

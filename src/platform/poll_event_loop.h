@@ -34,9 +34,9 @@ class PollEventLoop final : public EventLoop {
   // The milliseconds from `now` until the earliest running timer is due, at
   // most `limit`; 0 when one is due already.
   std::int32_t untilNextDue(std::uint32_t now, std::int32_t limit) const;
-  bool anyWatchEnabled() const;
   // One ppoll() over the enabled watches for at most timeoutMs, then the
-  // handlers of those found readable; whether any ran.
+  // handlers of those found readable; whether any ran. With no watch enabled
+  // and no time to wait it makes no system call.
   bool pollWatches(std::int32_t timeoutMs);
 
   Clock& clock_;

@@ -48,6 +48,17 @@ wait_no_saver() {
   poll "$1" no_saver_runs || { echo "  the saver still runs after $1 s"; return 1; }
 }
 
+# end_saver: the running saver ended by its id, as input would end it.
+end_saver() {
+  SAVER_PID=$(idle_saver) || return 0
+  kill -TERM "$SAVER_PID"
+  wait_gone "$SAVER_PID" 10 || kill -KILL "$SAVER_PID"
+  wait_no_saver 10
+}
+# end_saver_with_input: the same, then pointer input on the X display, so
+# that the next idle period begins.
+end_saver_with_input() { end_saver && xdotool mousemove_relative 1 1; }
+
 # stop_idle: ends the launcher and whatever it started.
 stop_idle() {
   [ -n "${IDLE_PID:-}" ] && end_process "$IDLE_PID"

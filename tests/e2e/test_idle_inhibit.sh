@@ -28,15 +28,6 @@ peer() {
   PEERS+=("$PEER")
   poll 30 grep -q '^ready' "$log" || { sed 's/^/    | /' "$log"; return 1; }
 }
-# end_saver: the saver ended by its id, and input, so that the next idle
-# period begins.
-end_saver() {
-  if SAVER_PID=$(idle_saver); then
-    kill -TERM "$SAVER_PID"
-    wait_gone "$SAVER_PID" 10 || kill -KILL "$SAVER_PID"
-  fi
-  wait_no_saver 10 && xdotool mousemove_relative 1 1
-}
 held_count() { grep -c 'held off by a program keeps the screen on: Film Player (Playing a film)' "$IDLE_LOG"; }
 held_again() { [ "$(held_count)" -gt "$1" ]; }
 
@@ -46,7 +37,7 @@ row() { # row PATH uninhibit|exit
   # program takes to start.
   before=$(held_count)
   peer inhibit "$1" || return 1
-  end_saver || return 1
+  end_saver_with_input || return 1
   poll 30 held_again "$before" || { echo "  not held off by the player"; show_idle_log; return 1; }
   holds_for $((2 * DELAY)) no_saver_runs || { echo "  the saver started while held off"; return 1; }
   if [ "$2" = uninhibit ]; then

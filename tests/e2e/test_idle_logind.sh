@@ -49,15 +49,6 @@ fi
 start_idle --delay "$DELAY"
 check "the saver starts after the delay" wait_saver 30
 
-# end_saver: the saver ended by its id, and input, so that the next idle
-# period begins.
-end_saver() {
-  if SAVER_PID=$(idle_saver); then
-    kill -TERM "$SAVER_PID"
-    wait_gone "$SAVER_PID" 10 || kill -KILL "$SAVER_PID"
-  fi
-  wait_no_saver 10 && xdotool mousemove_relative 1 1
-}
 held_count() { grep -c "held off by $1" "$IDLE_LOG"; }
 held_again() { [ "$(held_count "$1")" -gt "$2" ]; }
 # held_until_ended PID WHY COUNT: the process holds the saver off, told as WHY
@@ -86,7 +77,7 @@ inhibited() {
     stand_in "handle-lid-switch:$1" false || return 1
     INHIBIT=$STAND_IN
   fi
-  end_saver
+  end_saver_with_input
 }
 idle_row() {
   local before
@@ -111,7 +102,7 @@ locked_row() {
   local before
   before=$(held_count "the session is locked")
   stand_in "" true || return 1
-  end_saver || return 1
+  end_saver_with_input || return 1
   held_until_ended "$STAND_IN" "the session is locked" "$before"
 }
 check "a session whose LockedHint is true holds the saver off until unlocked" locked_row

@@ -66,13 +66,6 @@ launch() {
 }
 logged() { grep -qF -- "$1" "$IDLE_LOG"; }
 saver_within() { wait_saver "$1" || { show_idle_log; return 1; }; }
-# end_saver: the running saver ended by its id, as input would end it.
-end_saver() {
-  SAVER_PID=$(idle_saver) || return 0
-  kill -TERM "$SAVER_PID"
-  wait_gone "$SAVER_PID" 10 || kill -KILL "$SAVER_PID"
-  wait_no_saver 10
-}
 
 # The note on GNOME's blank delay: only when the blank comes before the saver.
 note_row() { # note_row IDLE_DELAY yes|no
