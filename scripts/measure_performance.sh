@@ -28,7 +28,9 @@
 #    is measured with no client at all (sway's own loop runs at the output's
 #    rate even then), and the Wayland rows are also given without those costs.
 # For each it reports the CPU of the program and of the X server per wall second
-# (utime + stime from /proc over MEASURE_SECONDS, with no other X client), then
+# (the run time of their threads from /proc/PID/task/*/schedstat over
+# MEASURE_SECONDS, or utime + stime where the kernel keeps no schedstat; with
+# no other X client), then
 # the frames that reached the X server over FRAME_SECONDS more, counted by
 # build/tovrik-frame-counter (DAMAGE reports on the saver's window, one burst a
 # frame), and each CPU figure as a multiple of the floor's; then the first-run
@@ -39,9 +41,17 @@
 # over FRAME_SECONDS in its protocol log (WAYLAND_DEBUG=1), on a separate run
 # after the CPU window, so that the logging does not weigh on the CPU figures;
 # the logging can only lower that count.
+# Last, each target's two sides run at once, each on a server of its own, over
+# MEASURE_ROUNDS windows (default 3; 0 leaves them out): the first-run set
+# beside the X-client floor, the heaviest beside the server's discs, and each
+# Wayland set under sway beside the same set on the 1280x720 Xvfb. It prints
+# each round's ratio and their median: the machine's speed drifts between the
+# sets measured one after another by more than the targets' margins, and in
+# the same window that drift falls on both sides.
 #
 # Usage: measure_performance.sh [path/to/tovrik]   (default: build/tovrik)
-# Environment: MEASURE_SECONDS (CPU window, default 10), FRAME_SECONDS (frame
+# Environment: MEASURE_SECONDS (CPU window, default 10, also each round's),
+# MEASURE_ROUNDS (rounds of each target's sides at once, default 3), FRAME_SECONDS (frame
 # count window, default 5), IDLE_SECONDS (the idle launcher's window, default
 # 60), MEASURE_SETTINGS (a settings file measured as a
 # further set, "custom"), MEASURE_SWAY_ARGS (options for sway, such as
@@ -78,12 +88,13 @@ command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/setup.sh installs
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 work=$(mktemp -d)
-xpid="" xpid720="" xpid_idle="" pids=() wayland="" sway_alone=0 xvfb_alone=0
+xpid="" xpid720="" xpid_idle="" xpid_pair="" pids=() wayland="" sway_alone=0 xvfb_alone=0
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
   if [ -n "$xpid720" ]; then kill "$xpid720" 2>/dev/null || true; fi
   if [ -n "$xpid_idle" ]; then kill "$xpid_idle" 2>/dev/null || true; fi
+  if [ -n "$xpid_pair" ]; then kill "$xpid_pair" 2>/dev/null || true; fi
   if [ -n "$wayland" ]; then wl_cleanup; fi
   rm -rf "$work"
 }
@@ -127,16 +138,40 @@ settings_file() { # settings_file NAME: prints the file's path ("" for none, a f
 tck=$(getconf CLK_TCK)
 # utime + stime in clock ticks; the fields after the command name, which ends with ')'.
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+# CPU time of PID in seconds: the nanoseconds each of its threads has run
+# (/proc/PID/task/*/schedstat), where the kernel keeps them; else utime +
+# stime, whose ticks are 0.01 s, a tenth of what a light set costs in a window.
+cpu_seconds() {
+  if [ -r "/proc/$1/schedstat" ]; then
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.6f\n", ns / 1e9}'
+  else
+    awk -v t="$(cpu_ticks "$1")" -v tck="$tck" 'BEGIN {printf "%.6f\n", t / tck}'
+  fi
+}
 now() { date +%s.%N; }
 # cpu_window PID [SERVER]: CPU of PID and of the X server (or the given
 # server process) over the window, in cores.
 cpu_window() {
   local t0 p0 x0 t1 p1 x1 server=${2:-$xpid}
-  t0=$(now); p0=$(cpu_ticks "$1"); x0=$(cpu_ticks "$server")
+  t0=$(now); p0=$(cpu_seconds "$1"); x0=$(cpu_seconds "$server")
   sleep "$seconds"
-  t1=$(now); p1=$(cpu_ticks "$1"); x1=$(cpu_ticks "$server")
-  awk -v t0="$t0" -v t1="$t1" -v p0="$p0" -v p1="$p1" -v x0="$x0" -v x1="$x1" -v tck="$tck" \
-    'BEGIN { w = t1 - t0; printf "%.4f %.4f\n", (p1 - p0) / tck / w, (x1 - x0) / tck / w }'
+  t1=$(now); p1=$(cpu_seconds "$1"); x1=$(cpu_seconds "$server")
+  awk -v t0="$t0" -v t1="$t1" -v p0="$p0" -v p1="$p1" -v x0="$x0" -v x1="$x1" \
+    'BEGIN { w = t1 - t0; printf "%.4f %.4f\n", (p1 - p0) / w, (x1 - x0) / w }'
+}
+
+# cpu_of PID...: the cores each PID used over one window, in the order given.
+cpu_of() {
+  local t0 t1 p before=() after=()
+  t0=$(now)
+  for p in "$@"; do before+=("$(cpu_seconds "$p")"); done
+  sleep "$seconds"
+  t1=$(now)
+  for p in "$@"; do after+=("$(cpu_seconds "$p")"); done
+  awk -v t0="$t0" -v t1="$t1" -v b="${before[*]}" -v a="${after[*]}" 'BEGIN {
+    n = split(b, B, " "); split(a, A, " ")
+    for (i = 1; i <= n; ++i) printf "%.4f%s", (A[i] - B[i]) / (t1 - t0), (i < n ? " " : "\n")
+  }'
 }
 
 results=()
@@ -353,6 +388,80 @@ for s in $sets; do
   esac
 done
 
+# --- Each target's two sides at once, MEASURE_ROUNDS times: the machine's
+# speed drifts between the sets above by more than the targets' margins, and
+# running both sides in the same window lets that drift fall on both.
+rounds=${MEASURE_ROUNDS:-3}
+paired=()
+# start_saver VAR DISPLAY NAME SETTINGS: tovrik /s on DISPLAY with the settings
+# file SETTINGS ("" for a first run) in a configuration of its own; its id in VAR.
+start_saver() {
+  local config="$work/config-$3"
+  rm -rf "$config"
+  mkdir -p "$config/tovrik"
+  if [ -n "$4" ]; then cp "$4" "$config/tovrik/tovrik.ini"; fi
+  DISPLAY=$2 XDG_CONFIG_HOME="$config" "$program" /s >"$work/$3.log" 2>&1 &
+  pids+=($!)
+  printf -v "$1" '%s' "$!"
+}
+stop_pid() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+# pair_x11 SET BASELINE: the set on an Xvfb of its own beside the baseline on
+# the main one; each round's ratio of program plus server.
+pair_x11() {
+  local set=$1 b=$2 ini r tpid bpid sp sx bp bx ratios=()
+  [ -x "$bin/tovrik-$b" ] || return 0
+  if [ -z "$xpid_pair" ]; then
+    start_xvfb 1920x1080x24 pair
+    xpid_pair=$(cat "$work/pair.pid")
+  fi
+  ini=$(settings_file "$set")
+  for r in $(seq "$rounds"); do
+    start_saver tpid ":$(cat "$work/pair.display")" "pair-$set" "$ini"
+    "$bin/tovrik-$b" >"$work/pair-$b.out" 2>&1 &
+    bpid=$!
+    pids+=("$bpid")
+    sleep 2
+    kill -0 "$tpid" 2>/dev/null || { echo "$set: tovrik /s ended at start" >&2; cat "$work/pair-$set.log" >&2; return 1; }
+    read -r sp sx bp bx < <(cpu_of "$tpid" "$xpid_pair" "$bpid" "$xpid")
+    stop_pid "$tpid"
+    stop_pid "$bpid"
+    ratios+=("$(awk -v s="$sp" -v sx="$sx" -v b="$bp" -v bx="$bx" 'BEGIN { printf "%.2f", (b + bx > 0 ? (s + sx) / (b + bx) : 0) }')")
+  done
+  paired+=("$set ÷ $b|${ratios[*]}")
+}
+# pair_wayland SET: the set under sway and on the 1280x720 Xvfb at once; each
+# round's ratio of Wayland to X11, and the same without each server's cost
+# with no client.
+pair_wayland() {
+  local base=${1#wayland-} ini r tpid wpid xp xs wp ws ratios=() added=()
+  [ -n "$wayland" ] || start_wayland
+  ini=$(settings_file "$base")
+  for r in $(seq "$rounds"); do
+    start_saver tpid ":$(cat "$work/x720.display")" "pair-$base" "$ini"
+    wl_fresh_settings "$ini"
+    wl_spawn wpid "$work/pair-wayland.log" tovrik /s
+    sleep 2
+    kill -0 "$tpid" 2>/dev/null || { echo "$1: tovrik /s on X11 ended at start" >&2; return 1; }
+    kill -0 "$wpid" 2>/dev/null || { echo "$1: tovrik /s on Wayland ended at start" >&2; return 1; }
+    read -r xp xs wp ws < <(cpu_of "$tpid" "$xpid720" "$wpid" "$SWAY")
+    stop_pid "$tpid"
+    wl_stop "$wpid"
+    ratios+=("$(awk -v a="$xp" -v b="$xs" -v c="$wp" -v d="$ws" 'BEGIN { printf "%.2f", (a + b > 0 ? (c + d) / (a + b) : 0) }')")
+    added+=("$(awk -v a="$xp" -v b="$xs" -v c="$wp" -v d="$ws" -v sa="$sway_alone" -v xa="$xvfb_alone" \
+      'BEGIN { x = a + b - xa; printf "%.2f", (x > 0 ? (c + d - sa) / x : 0) }')")
+  done
+  paired+=("$1 ÷ X11|${ratios[*]}" "$1 ÷ X11 without the no-client costs|${added[*]}")
+}
+if ((rounds > 0)); then
+  for s in $sets; do
+    case $s in
+      first-run) pair_x11 first-run x-floor ;;
+      heaviest) pair_x11 heaviest server-discs ;;
+      wayland-*) pair_wayland "$s" ;;
+    esac
+  done
+fi
+
 printf '%s\n' "${results[@]}" | awk -v seconds="$seconds" -v fs="$frame_seconds" '
   NR == 1 { floor = $3 + $4 }
   {
@@ -397,4 +506,16 @@ if ((${#comparisons[@]})); then
       printf "With no client at all, sway costs %.4f and the X server %.4f; without those:\n", sa, xa
       for (k = 1; k <= NR; ++k) print added[k]
     }'
+fi
+if ((${#paired[@]})); then
+  echo
+  echo "Both sides at once, $rounds rounds of $seconds s (each on a server of its own): each round's ratio, and their median"
+  printf '%s\n' "${paired[@]}" | awk -F'|' '
+    {
+      n = split($2, v, " ")
+      for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+      median = (n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2)
+      printf "%-58s %s   median %.2f\n", $1, $2, median
+    }'
+  echo "Targets: first-run at most 1.5 x x-floor, heaviest at most 1.0 x server-discs, Wayland at most 1.25 x X11."
 fi
