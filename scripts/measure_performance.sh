@@ -42,9 +42,10 @@
 # after the CPU window, so that the logging does not weigh on the CPU figures;
 # the logging can only lower that count.
 # Last, each target's two sides run at once, each on a server of its own, over
-# MEASURE_ROUNDS windows (default 3; 0 leaves them out): the first-run set
-# beside the X-client floor, the heaviest beside the server's discs, and each
-# Wayland set under sway beside the same set on the 1280x720 Xvfb. It prints
+# MEASURE_ROUNDS windows (default 3; 0 leaves them out): the first-run set (and
+# a custom one) beside the X-client floor, the heaviest beside the server's
+# discs, and each Wayland set under sway beside the same set on the 1280x720
+# Xvfb. It prints
 # each round's ratio and their median: the machine's speed drifts between the
 # sets measured one after another by more than the targets' margins, and in
 # the same window that drift falls on both sides.
@@ -457,6 +458,7 @@ if ((rounds > 0)); then
     case $s in
       first-run) pair_x11 first-run x-floor ;;
       heaviest) pair_x11 heaviest server-discs ;;
+      custom) pair_x11 custom x-floor ;;
       wayland-*) pair_wayland "$s" ;;
     esac
   done
