@@ -45,15 +45,14 @@
 # MEASURE_ROUNDS windows (default 3; 0 leaves them out): the first-run set (and
 # a custom one) beside the X-client floor, the heaviest beside the server's
 # discs, and each Wayland set under sway beside the same set on the 1280x720
-# Xvfb. It prints
-# each round's ratio and their median: the machine's speed drifts between the
-# sets measured one after another by more than the targets' margins, and in
-# the same window that drift falls on both sides.
+# Xvfb. It prints each round's ratio and their median: the machine's speed
+# drifts between the sets measured one after another by more than the
+# targets' margins, and in the same window that drift falls on both sides.
 #
 # Usage: measure_performance.sh [path/to/tovrik]   (default: build/tovrik)
 # Environment: MEASURE_SECONDS (CPU window, default 10, also each round's),
-# MEASURE_ROUNDS (rounds of each target's sides at once, default 3), FRAME_SECONDS (frame
-# count window, default 5), IDLE_SECONDS (the idle launcher's window, default
+# MEASURE_ROUNDS (rounds of each target's sides at once, default 3),
+# FRAME_SECONDS (frame count window, default 5), IDLE_SECONDS (the idle launcher's window, default
 # 60), MEASURE_SETTINGS (a settings file measured as a
 # further set, "custom"), MEASURE_SWAY_ARGS (options for sway, such as
 # "-D noscanout", which makes it composite a full-screen buffer instead of
