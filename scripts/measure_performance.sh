@@ -135,6 +135,14 @@ settings_file() { # settings_file NAME: prints the file's path ("" for none, a f
   esac
 }
 
+# fresh_config DIR SETTINGS: DIR as a new configuration folder holding the
+# settings file SETTINGS ("" for none, a first run).
+fresh_config() {
+  rm -rf "$1"
+  mkdir -p "$1/tovrik"
+  if [ -n "$2" ]; then cp "$2" "$1/tovrik/tovrik.ini"; fi
+}
+
 tck=$(getconf CLK_TCK)
 # utime + stime in clock ticks; the fields after the command name, which ends with ')'.
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
@@ -216,9 +224,7 @@ for b in $baselines; do run_baseline "$b" "$bin/tovrik-$b"; done
 run_set() { # run_set NAME
   local name=$1 base=${1#preview-} ini tpid hpid="" window=top fps
   ini=$(settings_file "$base")
-  rm -rf "$work/config"
-  mkdir -p "$work/config/tovrik"
-  if [ -n "$ini" ]; then cp "$ini" "$work/config/tovrik/tovrik.ini"; fi
+  fresh_config "$work/config" "$ini"
   local env=(XDG_CONFIG_HOME="$work/config")
   if [ "$name" != "$base" ]; then
     if [ ! -x "$host" ]; then
@@ -251,8 +257,7 @@ run_set() { # run_set NAME
 oversized=""
 measure_oversized() {
   command -v xdotool >/dev/null || { echo "oversized-store: skipped (no xdotool)" >&2; return 0; }
-  rm -rf "$work/config"
-  mkdir -p "$work/config/tovrik"
+  fresh_config "$work/config" ""
   { printf '[p]\nf=1\nu11=" 200"\n'; head -c $((20 * 1024 * 1024)) /dev/urandom; } >"$work/config/tovrik/tovrik.ini"
   local start ms win="" tpid peak
   start=$(date +%s%3N)
@@ -350,9 +355,7 @@ run_wayland_set() { # run_wayland_set NAME
   [ -n "$wayland" ] || start_wayland
   ini=$(settings_file "$base")
   # X11 at 1280x720.
-  rm -rf "$work/config"
-  mkdir -p "$work/config/tovrik"
-  if [ -n "$ini" ]; then cp "$ini" "$work/config/tovrik/tovrik.ini"; fi
+  fresh_config "$work/config" "$ini"
   DISPLAY=:$(cat "$work/x720.display") XDG_CONFIG_HOME="$work/config" "$program" /s >"$work/tovrik.log" 2>&1 &
   tpid=$!
   pids+=("$tpid")
@@ -397,12 +400,16 @@ paired=()
 # file SETTINGS ("" for a first run) in a configuration of its own; its id in VAR.
 start_saver() {
   local config="$work/config-$3"
-  rm -rf "$config"
-  mkdir -p "$config/tovrik"
-  if [ -n "$4" ]; then cp "$4" "$config/tovrik/tovrik.ini"; fi
+  fresh_config "$config" "$4"
   DISPLAY=$2 XDG_CONFIG_HOME="$config" "$program" /s >"$work/$3.log" 2>&1 &
   pids+=($!)
   printf -v "$1" '%s' "$!"
+}
+# ratio_of_sums A1 A2 B1 B2 [A0 B0]: (A1 + A2 - A0) / (B1 + B2 - B0) to two
+# places, 0 when the divisor is not above 0.
+ratio_of_sums() {
+  awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" -v a0="${5:-0}" -v b0="${6:-0}" \
+    'BEGIN { den = c + d - b0; printf "%.2f", (den > 0 ? (a + b - a0) / den : 0) }'
 }
 stop_pid() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 # pair_x11 SET BASELINE: the set on an Xvfb of its own beside the baseline on
@@ -425,7 +432,7 @@ pair_x11() {
     read -r sp sx bp bx < <(cpu_of "$tpid" "$xpid_pair" "$bpid" "$xpid")
     stop_pid "$tpid"
     stop_pid "$bpid"
-    ratios+=("$(awk -v s="$sp" -v sx="$sx" -v b="$bp" -v bx="$bx" 'BEGIN { printf "%.2f", (b + bx > 0 ? (s + sx) / (b + bx) : 0) }')")
+    ratios+=("$(ratio_of_sums "$sp" "$sx" "$bp" "$bx")")
   done
   paired+=("$set ÷ $b|${ratios[*]}")
 }
@@ -446,9 +453,8 @@ pair_wayland() {
     read -r xp xs wp ws < <(cpu_of "$tpid" "$xpid720" "$wpid" "$SWAY")
     stop_pid "$tpid"
     wl_stop "$wpid"
-    ratios+=("$(awk -v a="$xp" -v b="$xs" -v c="$wp" -v d="$ws" 'BEGIN { printf "%.2f", (a + b > 0 ? (c + d) / (a + b) : 0) }')")
-    added+=("$(awk -v a="$xp" -v b="$xs" -v c="$wp" -v d="$ws" -v sa="$sway_alone" -v xa="$xvfb_alone" \
-      'BEGIN { x = a + b - xa; printf "%.2f", (x > 0 ? (c + d - sa) / x : 0) }')")
+    ratios+=("$(ratio_of_sums "$wp" "$ws" "$xp" "$xs")")
+    added+=("$(ratio_of_sums "$wp" "$ws" "$xp" "$xs" "$sway_alone" "$xvfb_alone")")
   done
   paired+=("$1 ÷ X11|${ratios[*]}" "$1 ÷ X11 without the no-client costs|${added[*]}")
 }

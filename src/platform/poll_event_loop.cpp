@@ -7,15 +7,6 @@
 
 namespace tovrik {
 
-namespace {
-
-// Whether a is before b on the wrapping millisecond counter.
-bool before(std::uint32_t a, std::uint32_t b) {
-  return static_cast<std::int32_t>(a - b) < 0;
-}
-
-}  // namespace
-
 class PollEventLoop::PollTimer final : public Timer {
  public:
   PollTimer(PollEventLoop& owner, std::function<void()> onTick)
@@ -76,15 +67,15 @@ bool PollEventLoop::fireDue(std::uint32_t now) {
   for (;;) {
     PollTimer* next = nullptr;
     for (PollTimer* t : timers_) {  // earliest due first; on a tie, the timer made first
-      if (t->interval_ <= 0 || before(now, t->due_)) continue;
-      if (!next || before(t->due_, next->due_)) next = t;
+      if (t->interval_ <= 0 || earlier(now, t->due_)) continue;
+      if (!next || earlier(t->due_, next->due_)) next = t;
     }
     if (!next) return fired;
     // A timer that fell behind takes up its rhythm from now instead of
     // catching up in a burst.
     const auto interval = static_cast<std::uint32_t>(next->interval_);
     next->due_ += interval;
-    if (!before(now, next->due_)) next->due_ = now + interval;
+    if (!earlier(now, next->due_)) next->due_ = now + interval;
     // A copy runs: the tick may end its own timer.
     const std::function<void()> tick = next->onTick_;
     tick();
@@ -96,7 +87,7 @@ std::int32_t PollEventLoop::untilNextDue(std::uint32_t now, std::int32_t limit) 
   std::int32_t wait = limit;
   for (const PollTimer* t : timers_) {
     if (t->interval_ <= 0) continue;
-    wait = std::min(wait, std::max(static_cast<std::int32_t>(t->due_ - now), 0));
+    wait = std::min(wait, std::max(millisBetween(now, t->due_), 0));
   }
   return wait;
 }
@@ -143,7 +134,7 @@ void PollEventLoop::pumpUntil(std::uint32_t deadline) {
   }
   // Nothing due: one wait until a watched descriptor is readable, the next
   // tick or the deadline, whichever comes first.
-  const std::int32_t toDeadline = std::max(static_cast<std::int32_t>(deadline - now), 0);
+  const std::int32_t toDeadline = std::max(millisBetween(now, deadline), 0);
   if (pollWatches(untilNextDue(now, toDeadline))) return;
   fireDue(clock_.millis());
 }

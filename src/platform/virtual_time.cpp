@@ -106,11 +106,11 @@ bool VirtualTime::fireNextDue(std::uint32_t until) {
   VirtualTimer* next = nullptr;
   for (VirtualTimer* t : timers_) {  // earliest due first; on a tie, the timer made first
     if (t->interval_ <= 0) continue;
-    if (static_cast<std::int32_t>(t->due_ - until) > 0) continue;
-    if (!next || static_cast<std::int32_t>(t->due_ - next->due_) < 0) next = t;
+    if (millisBetween(until, t->due_) > 0) continue;
+    if (!next || earlier(t->due_, next->due_)) next = t;
   }
   if (!next) return false;
-  if (static_cast<std::int32_t>(next->due_ - now_) > 0) now_ = next->due_;
+  if (millisBetween(now_, next->due_) > 0) now_ = next->due_;
   next->due_ += static_cast<std::uint32_t>(next->interval_);
   next->onTick_();
   return true;
@@ -135,7 +135,7 @@ void VirtualTime::pumpUntil(std::uint32_t deadline) {
     runPending();
     return;
   }
-  if (static_cast<std::int32_t>(deadline - now_) > 0) now_ = deadline;
+  if (millisBetween(now_, deadline) > 0) now_ = deadline;
 }
 
 }  // namespace tovrik

@@ -61,7 +61,7 @@ void QtEventLoop::pump() {
 }
 
 void QtEventLoop::pumpUntil(std::uint32_t deadline) {
-  const auto remaining = static_cast<std::int32_t>(deadline - clock_.millis());
+  const std::int32_t remaining = millisBetween(clock_.millis(), deadline);
   if (remaining <= 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;

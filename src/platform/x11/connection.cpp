@@ -10,6 +10,7 @@
 
 #include "platform/environment.h"
 #include "platform/program_end.h"
+#include "platform/x11/root_size.h"
 #include "platform/x11/x_screen.h"
 
 namespace tovrik {
@@ -58,13 +59,11 @@ void XConnection::watchScreenChanges() {
 }
 
 bool XConnection::readRootSize() {
-  xcb_get_geometry_reply_t* geometry =
-      xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root()), nullptr);
-  if (!geometry) return false;
-  const bool changed = geometry->width != rootWidth_ || geometry->height != rootHeight_;
-  rootWidth_ = geometry->width;
-  rootHeight_ = geometry->height;
-  std::free(geometry);
+  const std::optional<ScreenSize> size = windowSizeOf(connection_, root());
+  if (!size) return false;
+  const bool changed = size->width != rootWidth_ || size->height != rootHeight_;
+  rootWidth_ = size->width;
+  rootHeight_ = size->height;
   return changed;
 }
 

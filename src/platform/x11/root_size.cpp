@@ -14,12 +14,16 @@ std::optional<ScreenSize> rootSizeOf(xcb_connection_t* connection) {
   if (xcb_parse_display(nullptr, &host, &display, &screenNumber) == 0) screenNumber = 0;
   std::free(host);
   const xcb_screen_t* screen = xScreenNumbered(connection, screenNumber);
-  ScreenSize size{screen->width_in_pixels, screen->height_in_pixels};
-  if (xcb_get_geometry_reply_t* g =
-          xcb_get_geometry_reply(connection, xcb_get_geometry(connection, screen->root), nullptr)) {
-    size = {g->width, g->height};
-    std::free(g);
-  }
+  return windowSizeOf(connection, screen->root)
+      .value_or(ScreenSize{screen->width_in_pixels, screen->height_in_pixels});
+}
+
+std::optional<ScreenSize> windowSizeOf(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_get_geometry_reply_t* g =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  if (!g) return std::nullopt;
+  const ScreenSize size{g->width, g->height};
+  std::free(g);
   return size;
 }
 

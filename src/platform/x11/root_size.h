@@ -14,4 +14,7 @@ namespace tovrik {
 // the connection is gone.
 std::optional<ScreenSize> rootSizeOf(xcb_connection_t* connection);
 
+// A window's current size as the server has it; none when it cannot tell.
+std::optional<ScreenSize> windowSizeOf(xcb_connection_t* connection, xcb_window_t window);
+
 }  // namespace tovrik
