@@ -1,6 +1,6 @@
 // tovrik-idle's command line.
 
-#include "idle/idle_options.h"
+#include "idle/launcher/idle_options.h"
 
 #include <gtest/gtest.h>
 

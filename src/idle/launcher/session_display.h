@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "idle/idle_source.h"
+#include "idle/sources/idle_source.h"
 #include "platform/event_loop.h"
 
 namespace tovrik {

@@ -1,10 +1,10 @@
-#include "idle/screen_saver_object.h"
+#include "idle/holds/screen_saver_object.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 
-#include "idle/screen_saver_service.h"
+#include "idle/holds/screen_saver_service.h"
 
 namespace tovrik {
 

@@ -1,4 +1,4 @@
-#include "idle/gnome_blank_delay.h"
+#include "idle/desktop/gnome_blank_delay.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "idle/ending_signals.h"
+#include "idle/launcher/ending_signals.h"
 
 #include <pthread.h>
 #include <sys/signalfd.h>

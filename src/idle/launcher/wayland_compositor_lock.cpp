@@ -1,4 +1,4 @@
-#include "idle/wayland_compositor_lock.h"
+#include "idle/launcher/wayland_compositor_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

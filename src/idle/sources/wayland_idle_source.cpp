@@ -1,8 +1,8 @@
-#include "idle/wayland_idle_source.h"
+#include "idle/sources/wayland_idle_source.h"
 
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "idle-client-protocol.h"
-#include "idle/wayland_seats.h"
+#include "idle/sources/wayland_seats.h"
 #include "platform/wayland/connection.h"
 
 namespace tovrik {

@@ -1,10 +1,10 @@
-#include "idle/screen_saver_service.h"
+#include "idle/holds/screen_saver_service.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <algorithm>
 
-#include "idle/screen_saver_object.h"
+#include "idle/holds/screen_saver_object.h"
 
 namespace tovrik {
 

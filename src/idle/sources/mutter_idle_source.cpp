@@ -1,4 +1,4 @@
-#include "idle/mutter_idle_source.h"
+#include "idle/sources/mutter_idle_source.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <QObject>
 #include <cstdio>
 
-#include "idle/bus_calls.h"
+#include "idle/launcher/bus_calls.h"
 
 namespace tovrik {
 

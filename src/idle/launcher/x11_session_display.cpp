@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "idle/session_display.h"
-#include "idle/x11_link.h"
-#include "idle/x11_screen_saver_source.h"
+#include "idle/launcher/session_display.h"
+#include "idle/launcher/x11_link.h"
+#include "idle/sources/x11_screen_saver_source.h"
 #include "platform/event_loop.h"
 #include "platform/environment.h"
 #include "platform/x11/x_screen.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "idle/idle_source.h"
+#include "idle/sources/idle_source.h"
 
 class QObject;
 

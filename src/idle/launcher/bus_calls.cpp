@@ -1,4 +1,4 @@
-#include "idle/bus_calls.h"
+#include "idle/launcher/bus_calls.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingReply>

@@ -1,6 +1,6 @@
 // The autostart entry that --enable writes and --disable removes.
 
-#include "idle/autostart_entry.h"
+#include "idle/launcher/autostart_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "idle/autostart_entry.h"
+#include "idle/launcher/autostart_entry.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "idle/screen_saver_service.h"
+#include "idle/holds/screen_saver_service.h"
 
 namespace tovrik {
 namespace {

@@ -1,6 +1,6 @@
 // When the launcher starts the saver, on virtual time.
 
-#include "idle/idle_policy.h"
+#include "idle/launcher/idle_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "idle/wayland_seats.h"
+#include "idle/sources/wayland_seats.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "idle/x11_screen_saver_source.h"
+#include "idle/sources/x11_screen_saver_source.h"
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "idle/x11_link.h"
+#include "idle/launcher/x11_link.h"
 
 namespace tovrik {
 

@@ -1,13 +1,13 @@
-#include "idle/session_holds.h"
+#include "idle/holds/session_holds.h"
 
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <optional>
 #include <vector>
 
-#include "idle/bus_calls.h"
-#include "idle/hold_answers.h"
-#include "idle/screen_saver_service.h"
+#include "idle/launcher/bus_calls.h"
+#include "idle/holds/hold_answers.h"
+#include "idle/holds/screen_saver_service.h"
 
 namespace tovrik {
 

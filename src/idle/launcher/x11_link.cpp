@@ -1,4 +1,4 @@
-#include "idle/x11_link.h"
+#include "idle/launcher/x11_link.h"
 
 #include <xcb/xcb.h>
 

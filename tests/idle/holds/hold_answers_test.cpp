@@ -1,4 +1,4 @@
-#include "idle/hold_answers.h"
+#include "idle/holds/hold_answers.h"
 
 #include <gtest/gtest.h>
 

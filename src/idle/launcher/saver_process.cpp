@@ -1,4 +1,4 @@
-#include "idle/saver_process.h"
+#include "idle/launcher/saver_process.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>

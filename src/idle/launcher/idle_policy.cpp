@@ -1,4 +1,4 @@
-#include "idle/idle_policy.h"
+#include "idle/launcher/idle_policy.h"
 
 namespace tovrik {
 

@@ -1,4 +1,4 @@
-#include "idle/idle_options.h"
+#include "idle/launcher/idle_options.h"
 
 #include <charconv>
 

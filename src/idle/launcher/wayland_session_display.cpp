@@ -4,10 +4,10 @@
 
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "idle-client-protocol.h"
-#include "idle/session_display.h"
-#include "idle/wayland_compositor_lock.h"
-#include "idle/wayland_idle_source.h"
-#include "idle/wayland_seats.h"
+#include "idle/launcher/session_display.h"
+#include "idle/launcher/wayland_compositor_lock.h"
+#include "idle/sources/wayland_idle_source.h"
+#include "idle/sources/wayland_seats.h"
 #include "platform/environment.h"
 #include "platform/wayland/connection.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "idle/idle_source.h"
+#include "idle/sources/idle_source.h"
 
 struct ext_idle_notifier_v1;
 struct ext_idle_notification_v1;
