@@ -25,6 +25,7 @@ void DisplaySurface::showFullScreen() {
 
 void DisplaySurface::present() {
   if (!output_) return;
+  output_->awaitSeen();
   output_->present(joined(takeChanged()));
   presented();
 }

@@ -39,6 +39,12 @@ class SurfaceOutput {
   // Returns once the display has read what was presented, so that the buffer
   // may change. Outputs that copy the buffer as they present return at once.
   virtual void awaitRead() {}
+  // Returns at once while someone may see the output. While nobody can (the
+  // screen is off or locked, or another window covers it), runs the event
+  // pump, sleeping, until the output may be seen again or input comes; the
+  // surface calls it before each present, so that no frame is made while it
+  // would go unseen, and the animation goes on from where it stopped.
+  virtual void awaitSeen() {}
   virtual void setCursorHidden(bool hidden) = 0;
 };
 
