@@ -31,7 +31,6 @@ std::string badDelay(const std::string& text) {
 
 std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::string>& args) {
   IdleCommand command;
-  bool delayGiven = false;
   bool actionGiven = false;
   const auto setAction = [&](IdleCommand::Action action, const std::string& arg) -> std::string {
     if (actionGiven) return "\"" + arg + "\" cannot be given with another of --enable, --disable, --help, --version";
@@ -51,7 +50,7 @@ std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::s
         value = arg.substr(8);
       }
       if (!readDelay(value, command.delaySeconds)) return badDelay(value);
-      delayGiven = true;
+      command.delayGiven = true;
     } else if (arg == "--enable") {
       error = setAction(IdleCommand::Action::Enable, arg);
     } else if (arg == "--disable") {
@@ -65,7 +64,7 @@ std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::s
     }
     if (!error.empty()) return error;
   }
-  if (delayGiven && command.action != IdleCommand::Action::Run && command.action != IdleCommand::Action::Enable)
+  if (command.delayGiven && command.action != IdleCommand::Action::Run && command.action != IdleCommand::Action::Enable)
     return std::string("--delay goes only with starting or --enable");
   return command;
 }

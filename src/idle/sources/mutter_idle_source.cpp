@@ -7,6 +7,7 @@
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <cstdio>
+#include <utility>
 
 #include "idle/launcher/bus_calls.h"
 
@@ -52,17 +53,22 @@ class MutterIdleSource final : public QObject, public IdleSource {
     bus_.connect(owner_, kPath, kMonitor, "WatchFired", this, SLOT(fired(uint)));
     // Gone before the watch above began.
     if (!hasOwner(bus_, owner_)) lost("GNOME's idle monitor has left the session bus");
-    QDBusPendingReply<unsigned> added =
-        askBus(bus_, owner_, kPath, kMonitor, "AddIdleWatch", {QVariant::fromValue(qulonglong(delayMs))});
-    added.waitForFinished();
-    if (!added.isValid()) lost("GNOME's idle monitor took no watch: " + added.error().message().toStdString());
-    idleWatch_ = added.value();
+    addIdleWatch(delayMs);
+  }
+
+  void setDelay(std::int32_t delayMs) override {
+    // A watch's interval is fixed: the old one goes, one with the new comes.
+    removedWatch_ = std::exchange(idleWatch_, 0);
+    if (removedWatch_ != 0) askBus(bus_, owner_, kPath, kMonitor, "RemoveWatch", {removedWatch_});
+    addIdleWatch(delayMs);
   }
 
   const char* name() const override { return "org.gnome.Mutter.IdleMonitor"; }
 
  private Q_SLOTS:
   void fired(uint id) {
+    // Sent before the monitor had the watch removed.
+    if (id == removedWatch_) return;
     if (id == idleWatch_) {
       if (activeWatch_ == 0) addActiveWatch();
       if (handlers_.idle) handlers_.idle();
@@ -73,6 +79,14 @@ class MutterIdleSource final : public QObject, public IdleSource {
   }
 
  private:
+  void addIdleWatch(std::int32_t delayMs) {
+    QDBusPendingReply<unsigned> added =
+        askBus(bus_, owner_, kPath, kMonitor, "AddIdleWatch", {QVariant::fromValue(qulonglong(delayMs))});
+    added.waitForFinished();
+    if (!added.isValid()) lost("GNOME's idle monitor took no watch: " + added.error().message().toStdString());
+    idleWatch_ = added.value();
+  }
+
   void addActiveWatch() {
     activeWatch_ = kAsked;
     auto* pending = new QDBusPendingCallWatcher(askBus(bus_, owner_, kPath, kMonitor, "AddUserActiveWatch"), this);
@@ -90,6 +104,7 @@ class MutterIdleSource final : public QObject, public IdleSource {
   IdleHandlers handlers_;
   unsigned idleWatch_ = 0;
   unsigned activeWatch_ = 0;
+  unsigned removedWatch_ = 0;  // the idle watch before the delay changed
   std::unique_ptr<QDBusServiceWatcher> ownerWatch_;
 };
 
