@@ -57,6 +57,12 @@ class MutterIdleSource final : public QObject, public IdleSource {
   }
 
   void setDelay(std::int32_t delayMs) override {
+    // While idle, once input has ended this idle period: a watch added now
+    // would fire at once, the idle time being past it already.
+    if (activeWatch_ != 0) {
+      laterDelayMs_ = delayMs;
+      return;
+    }
     // A watch's interval is fixed: the old one goes, one with the new comes.
     removedWatch_ = std::exchange(idleWatch_, 0);
     if (removedWatch_ != 0) askBus(bus_, owner_, kPath, kMonitor, "RemoveWatch", {removedWatch_});
@@ -75,6 +81,7 @@ class MutterIdleSource final : public QObject, public IdleSource {
     } else if (activeWatch_ != 0) {
       activeWatch_ = 0;
       if (handlers_.active) handlers_.active();
+      if (laterDelayMs_ >= 0) setDelay(std::exchange(laterDelayMs_, -1));
     }
   }
 
@@ -105,6 +112,7 @@ class MutterIdleSource final : public QObject, public IdleSource {
   unsigned idleWatch_ = 0;
   unsigned activeWatch_ = 0;
   unsigned removedWatch_ = 0;  // the idle watch before the delay changed
+  std::int32_t laterDelayMs_ = -1;  // the delay to watch for once input comes
   std::unique_ptr<QDBusServiceWatcher> ownerWatch_;
 };
 
