@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QStringList>
 
@@ -14,8 +15,18 @@ void prepare(QProcess& process, const QStringList& arguments) {
   process.setArguments(arguments);
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
-  // A monitor outlives no launcher, even one killed outright.
-  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  const pid_t launcher = ::getpid();
+  process.setChildProcessModifier([launcher] {
+    // The launcher keeps its ending signals blocked (it reads them from a
+    // descriptor); gsettings gets them as usual.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    // A monitor outlives no launcher, even one killed outright.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != launcher) _exit(0);
+  });
 }
 
 }  // namespace
