@@ -83,14 +83,16 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
 void X11ScreenSaverSource::setDelay(std::int32_t delayMs) {
   if (!set_) return;
   xcb_connection_t* connection = link_->connection;
-  // The other settings as they are now: another program may have changed them.
   xcb_get_screen_saver_reply_t* now =
       xcb_get_screen_saver_reply(connection, xcb_get_screen_saver(connection), nullptr);
-  if (!now) return;
-  timeoutSeconds_ = timeoutOf(delayMs);
-  xcb_set_screen_saver(connection, timeoutSeconds_, now->interval, now->prefer_blanking, now->allow_exposures);
+  // A timeout another program set since (a player's `xset s off`) is kept, as
+  // when the launcher ends.
+  if (now && now->timeout == timeoutSeconds_) {
+    timeoutSeconds_ = timeoutOf(delayMs);
+    xcb_set_screen_saver(connection, timeoutSeconds_, now->interval, now->prefer_blanking, now->allow_exposures);
+    xcb_flush(connection);
+  }
   std::free(now);
-  xcb_flush(connection);
 }
 
 void X11ScreenSaverSource::notified(std::uint8_t state) {
