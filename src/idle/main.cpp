@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "idle/launcher/autostart_entry.h"
 #include "idle/launcher/ending_signals.h"
-#include "idle/desktop/gnome_blank_delay.h"
+#include "idle/desktop/delay_choice.h"
+#include "idle/desktop/desktop_delays.h"
 #include "idle/launcher/idle_options.h"
 #include "idle/launcher/idle_policy.h"
 #include "idle/sources/mutter_idle_source.h"
@@ -65,12 +68,29 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
     return 1;
   }
   if (debugging()) say(std::string("idle time from ") + source->name());
-  const std::int32_t delayMs = command.delaySeconds * 1000;
-  if (const auto blank = gnome ? gnomeBlankDelaySeconds() : std::nullopt; blank && *blank > 0 && *blank < command.delaySeconds)
-    say("GNOME blanks the screen after " + std::to_string(*blank) + " idle seconds, before the saver's " +
-        std::to_string(command.delaySeconds) + ": the saver will not be seen (Settings, Power, Screen Blank)");
 
+  // The delay beside the desktop's own blanking and locking, chosen again
+  // when the desktop's settings change: the next idle period has the new one.
+  SessionDesktops desktops = sessionDesktopsFromEnvironment();
+  desktops.gnome = desktops.gnome || gnome;
+  const std::optional<int> given = command.delayGiven ? std::optional<int>(command.delaySeconds) : std::nullopt;
   IdlePolicy* policyPtr = nullptr;
+  DelayChoice choice{};
+  std::unique_ptr<DesktopDelays> desktopDelays;
+  desktopDelays = std::make_unique<DesktopDelays>(desktops, [&] {
+    const DelayChoice now = chooseDelay(given, desktopDelays->events());
+    if (!policyPtr || (now.seconds == choice.seconds && now.line == choice.line)) return;
+    if (now.seconds != choice.seconds) {
+      source->setDelay(now.seconds * 1000);
+      policyPtr->setDelay(now.seconds * 1000);
+    }
+    choice = now;
+    if (!now.line.empty()) say("the desktop's settings changed: " + now.line);
+  });
+  choice = chooseDelay(given, desktopDelays->events());
+  if (!choice.line.empty()) say(choice.line);
+  const std::int32_t delayMs = choice.seconds * 1000;
+
   SaverProcess saver(saverBesideThisProgram(), [&policyPtr, &display](int status) {
     if (status != 0) {
       display->confirmConnected();
@@ -117,7 +137,7 @@ int main(int argc, char** argv) {
       const EntryResult result =
           command.action == IdleCommand::Action::Enable
               ? writeAutostartEntry(path, QCoreApplication::applicationFilePath().toStdString(),
-                                    command.delaySeconds)
+                                    command.delayGiven ? std::optional<int>(command.delaySeconds) : std::nullopt)
               : removeAutostartEntry(path);
       if (result.ok)
         std::printf("tovrik-idle: %s\n", result.message.c_str());

@@ -19,8 +19,8 @@ run_idle() {
   ERR=$(cat "$E2E_TMP/err")
 }
 
-enabled_with() { # enabled_with DELAY
-  [ -f "$entry" ] && grep -qxF "Exec=$IDLE --delay $1" "$entry" &&
+enabled_with() { # enabled_with DELAY, or none for the delay chosen at each login
+  [ -f "$entry" ] && grep -qxF "Exec=$IDLE${1:+ --delay $1}" "$entry" &&
     desktop-file-validate "$entry" && [ "$(grep -c '^Exec=' "$entry")" -eq 1 ]
 }
 
@@ -29,7 +29,7 @@ check "--enable writes the entry with the program and the delay" enabled_with 45
 check "--enable succeeds and says where" test "$RAN" -eq 0 -a -n "$OUT"
 check "--enable's line names the entry" grep -qF "$entry" <<<"$OUT"
 run_idle --enable
-check "--enable again replaces it, with the default delay" enabled_with 300
+check "--enable again replaces it, with no delay: chosen at each login" enabled_with ""
 check "no other file is left in the autostart folder" test "$(ls -A "$home/.config/autostart")" = tovrik-idle.desktop
 
 export XDG_CONFIG_HOME=$home/elsewhere

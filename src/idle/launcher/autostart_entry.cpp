@@ -51,20 +51,22 @@ std::string autostartEntryPath() {
   return base + "/autostart/tovrik-idle.desktop";
 }
 
-std::string autostartEntryText(const std::string& program, int delaySeconds) {
-  const std::string delay = std::to_string(delaySeconds);
+std::string autostartEntryText(const std::string& program, std::optional<int> delaySeconds) {
+  const std::string delay = delaySeconds ? std::to_string(*delaySeconds) : std::string();
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Товрики: idle start\n"
-         "Comment=Starts the Товрики screen saver after " + delay + " idle seconds\n"
-         "Exec=" + execArgument(program) + " --delay " + delay + "\n"
+         "Comment=Starts the Товрики screen saver " +
+         (delaySeconds ? "after " + delay + " idle seconds" : std::string("when the computer is idle")) + "\n"
+         "Exec=" + execArgument(program) + (delaySeconds ? " --delay " + delay : std::string()) + "\n"
          "Icon=tovrik\n"
          "NoDisplay=true\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }
 
-EntryResult writeAutostartEntry(const std::string& path, const std::string& program, int delaySeconds) {
+EntryResult writeAutostartEntry(const std::string& path, const std::string& program,
+                                std::optional<int> delaySeconds) {
   if (path.empty()) return {false, "no place for the autostart entry: neither XDG_CONFIG_HOME nor HOME is set"};
   for (const char c : program)
     if (static_cast<unsigned char>(c) < 0x20) return {false, "the program's path holds a control character"};
@@ -79,7 +81,8 @@ EntryResult writeAutostartEntry(const std::string& path, const std::string& prog
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                   QFileDevice::ReadOther);
   return {true, "turned on: " + path + " starts tovrik-idle at every later login, with the saver after " +
-                    std::to_string(delaySeconds) + " idle seconds"};
+                    (delaySeconds ? std::to_string(*delaySeconds) + " idle seconds"
+                                  : std::string("a delay chosen beside the desktop's own"))};
 }
 
 EntryResult removeAutostartEntry(const std::string& path) {

@@ -3,6 +3,7 @@
 // desktops that follow the autostart rules run it: GNOME, KDE Plasma, Xfce,
 // MATE, Cinnamon, LXQt).
 
+#include <optional>
 #include <string>
 
 namespace tovrik {
@@ -12,8 +13,9 @@ namespace tovrik {
 // HOME tells where.
 std::string autostartEntryPath();
 
-// The entry's text for the program at `program` with the delay.
-std::string autostartEntryText(const std::string& program, int delaySeconds);
+// The entry's text for the program at `program` with the delay; with none,
+// the program chooses its delay at each login beside the desktop's own.
+std::string autostartEntryText(const std::string& program, std::optional<int> delaySeconds);
 
 // Writes the entry in one step (a reader never sees half of it); returns
 // the line to print, and whether it was written.
@@ -21,7 +23,8 @@ struct EntryResult {
   bool ok;
   std::string message;
 };
-EntryResult writeAutostartEntry(const std::string& path, const std::string& program, int delaySeconds);
+EntryResult writeAutostartEntry(const std::string& path, const std::string& program,
+                                std::optional<int> delaySeconds);
 EntryResult removeAutostartEntry(const std::string& path);
 
 }  // namespace tovrik

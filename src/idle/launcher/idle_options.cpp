@@ -31,7 +31,6 @@ std::string badDelay(const std::string& text) {
 
 std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::string>& args) {
   IdleCommand command;
-  bool delayGiven = false;
   bool actionGiven = false;
   const auto setAction = [&](IdleCommand::Action action, const std::string& arg) -> std::string {
     if (actionGiven) return "\"" + arg + "\" cannot be given with another of --enable, --disable, --help, --version";
@@ -51,7 +50,7 @@ std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::s
         value = arg.substr(8);
       }
       if (!readDelay(value, command.delaySeconds)) return badDelay(value);
-      delayGiven = true;
+      command.delayGiven = true;
     } else if (arg == "--enable") {
       error = setAction(IdleCommand::Action::Enable, arg);
     } else if (arg == "--disable") {
@@ -65,7 +64,7 @@ std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::s
     }
     if (!error.empty()) return error;
   }
-  if (delayGiven && command.action != IdleCommand::Action::Run && command.action != IdleCommand::Action::Enable)
+  if (command.delayGiven && command.action != IdleCommand::Action::Run && command.action != IdleCommand::Action::Enable)
     return std::string("--delay goes only with starting or --enable");
   return command;
 }
@@ -78,8 +77,9 @@ std::string idleUsage() {
          "more. Not while a program keeps the screen on (a film playing) or while the\n"
          "session is locked.\n"
          "\n"
-         "  --delay SECONDS  idle time before the saver starts, from 1 to 32767;\n"
-         "                   300 when not given\n"
+         "  --delay SECONDS  idle time before the saver starts, from 1 to 32767; when\n"
+         "                   not given, chosen so that the saver is seen before the\n"
+         "                   desktop blanks or locks the screen (300 at most)\n"
          "  --enable         starts tovrik-idle at every later login (writes\n"
          "                   $XDG_CONFIG_HOME/autostart/tovrik-idle.desktop)\n"
          "  --disable        no longer starts it at login (removes that file)\n"

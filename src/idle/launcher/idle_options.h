@@ -11,6 +11,7 @@ struct IdleCommand {
   enum class Action { Run, Enable, Disable, Help, Version };
   Action action = Action::Run;
   int delaySeconds = 300;  // idle time before the saver starts
+  bool delayGiven = false;  // by --delay, rather than chosen beside the desktop's
 };
 
 // The delay's bounds: the X server keeps its screen-saver time in a signed

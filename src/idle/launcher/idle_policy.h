@@ -34,6 +34,8 @@ class IdlePolicy {
   void released();
   // The saver that was started has ended, whatever its status.
   void saverEnded();
+  // Another delay, for the looks again from now on.
+  void setDelay(std::int32_t delayMs) { delayMs_ = delayMs; }
 
   bool saverRunning() const { return running_; }
 

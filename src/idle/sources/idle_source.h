@@ -19,6 +19,8 @@ class IdleSource {
   virtual ~IdleSource() = default;
   // Starts telling idle and active; the delay is in milliseconds. Called once.
   virtual void watch(std::int32_t delayMs, IdleHandlers handlers) = 0;
+  // Another delay, from the next idle period on; after watch().
+  virtual void setDelay(std::int32_t delayMs) = 0;
   // What the idle time is read from, by its protocol's or service's name
   // ("ext_idle_notifier_v1", "org.gnome.Mutter.IdleMonitor", ...).
   virtual const char* name() const = 0;

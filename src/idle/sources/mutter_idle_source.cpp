@@ -7,6 +7,7 @@
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <cstdio>
+#include <utility>
 
 #include "idle/launcher/bus_calls.h"
 
@@ -52,6 +53,40 @@ class MutterIdleSource final : public QObject, public IdleSource {
     bus_.connect(owner_, kPath, kMonitor, "WatchFired", this, SLOT(fired(uint)));
     // Gone before the watch above began.
     if (!hasOwner(bus_, owner_)) lost("GNOME's idle monitor has left the session bus");
+    addIdleWatch(delayMs);
+  }
+
+  void setDelay(std::int32_t delayMs) override {
+    // While idle, once input has ended this idle period: a watch added now
+    // would fire at once, the idle time being past it already.
+    if (activeWatch_ != 0) {
+      laterDelayMs_ = delayMs;
+      return;
+    }
+    // A watch's interval is fixed: the old one goes, one with the new comes.
+    removedWatch_ = std::exchange(idleWatch_, 0);
+    if (removedWatch_ != 0) askBus(bus_, owner_, kPath, kMonitor, "RemoveWatch", {removedWatch_});
+    addIdleWatch(delayMs);
+  }
+
+  const char* name() const override { return "org.gnome.Mutter.IdleMonitor"; }
+
+ private Q_SLOTS:
+  void fired(uint id) {
+    // Sent before the monitor had the watch removed.
+    if (id == removedWatch_) return;
+    if (id == idleWatch_) {
+      if (activeWatch_ == 0) addActiveWatch();
+      if (handlers_.idle) handlers_.idle();
+    } else if (activeWatch_ != 0) {
+      activeWatch_ = 0;
+      if (handlers_.active) handlers_.active();
+      if (laterDelayMs_ >= 0) setDelay(std::exchange(laterDelayMs_, -1));
+    }
+  }
+
+ private:
+  void addIdleWatch(std::int32_t delayMs) {
     QDBusPendingReply<unsigned> added =
         askBus(bus_, owner_, kPath, kMonitor, "AddIdleWatch", {QVariant::fromValue(qulonglong(delayMs))});
     added.waitForFinished();
@@ -59,20 +94,6 @@ class MutterIdleSource final : public QObject, public IdleSource {
     idleWatch_ = added.value();
   }
 
-  const char* name() const override { return "org.gnome.Mutter.IdleMonitor"; }
-
- private Q_SLOTS:
-  void fired(uint id) {
-    if (id == idleWatch_) {
-      if (activeWatch_ == 0) addActiveWatch();
-      if (handlers_.idle) handlers_.idle();
-    } else if (activeWatch_ != 0) {
-      activeWatch_ = 0;
-      if (handlers_.active) handlers_.active();
-    }
-  }
-
- private:
   void addActiveWatch() {
     activeWatch_ = kAsked;
     auto* pending = new QDBusPendingCallWatcher(askBus(bus_, owner_, kPath, kMonitor, "AddUserActiveWatch"), this);
@@ -90,6 +111,8 @@ class MutterIdleSource final : public QObject, public IdleSource {
   IdleHandlers handlers_;
   unsigned idleWatch_ = 0;
   unsigned activeWatch_ = 0;
+  unsigned removedWatch_ = 0;  // the idle watch before the delay changed
+  std::int32_t laterDelayMs_ = -1;  // the delay to watch for once input comes
   std::unique_ptr<QDBusServiceWatcher> ownerWatch_;
 };
 

@@ -1,5 +1,7 @@
 #include "idle/sources/wayland_idle_source.h"
 
+#include <utility>
+
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "idle-client-protocol.h"
 #include "idle/sources/wayland_seats.h"
@@ -47,6 +49,16 @@ void WaylandIdleSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   followFirstSeat();
 }
 
+void WaylandIdleSource::setDelay(std::int32_t delayMs) {
+  delayMs_ = delayMs > 0 ? static_cast<std::uint32_t>(delayMs) : 0;
+  // A notification's timeout is fixed: one anew, at once when the session is
+  // not idle, else once input has ended this idle period.
+  if (idle_)
+    delayChanged_ = true;
+  else
+    followFirstSeat();
+}
+
 void WaylandIdleSource::dropNotification() {
   if (extNotification_) ext_idle_notification_v1_destroy(extNotification_);
   if (kdeNotification_) org_kde_kwin_idle_timeout_release(kdeNotification_);
@@ -57,6 +69,8 @@ void WaylandIdleSource::dropNotification() {
 void WaylandIdleSource::followFirstSeat() {
   if (!watching_) return;
   dropNotification();
+  // The one made here has the delay as it is now.
+  delayChanged_ = false;
   // A new notification counts from now, as after input: an idle period told
   // on the seat that went has ended.
   if (idle_) resumed();
@@ -81,6 +95,7 @@ void WaylandIdleSource::resumed() {
   if (!idle_) return;
   idle_ = false;
   if (on_.active) on_.active();
+  if (std::exchange(delayChanged_, false)) followFirstSeat();
 }
 
 }  // namespace tovrik

@@ -30,6 +30,7 @@ class WaylandIdleSource final : public IdleSource {
   WaylandIdleSource& operator=(const WaylandIdleSource&) = delete;
 
   void watch(std::int32_t delayMs, IdleHandlers handlers) override;
+  void setDelay(std::int32_t delayMs) override;
   const char* name() const override;
 
  private:
@@ -50,6 +51,7 @@ class WaylandIdleSource final : public IdleSource {
   IdleHandlers on_;
   bool watching_ = false;
   bool idle_ = false;  // idle told, and no input since
+  bool delayChanged_ = false;  // while idle: a notification anew at the input
 };
 
 }  // namespace tovrik

@@ -13,6 +13,14 @@
 
 namespace tovrik {
 
+namespace {
+
+std::int16_t timeoutOf(std::int32_t delayMs) {
+  return static_cast<std::int16_t>(std::clamp<std::int32_t>((delayMs + 999) / 1000, 1, 32767));
+}
+
+}  // namespace
+
 X11ScreenSaverSource::X11ScreenSaverSource(std::shared_ptr<X11Link> link)
     : link_(std::move(link)) {}
 
@@ -52,8 +60,7 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   // The server counts whole seconds; a delay of 0 would turn its saver off. A
   // timeout of 0 at the start (the screen saver turned off) is replaced too:
   // while tovrik-idle runs, the server's saver timer is the saver's.
-  timeoutSeconds_ =
-      static_cast<std::int16_t>(std::clamp<std::int32_t>((delayMs + 999) / 1000, 1, 32767));
+  timeoutSeconds_ = timeoutOf(delayMs);
   xcb_screensaver_select_input(connection, link_->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
   xcb_set_screen_saver(connection, timeoutSeconds_, previousInterval_, previousBlanking_,
                        previousExposures_);
@@ -71,6 +78,21 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
     guard_ = std::make_unique<QObject>();
     QTimer::singleShot(0, guard_.get(), [this] { notified(XCB_SCREENSAVER_STATE_ON); });
   }
+}
+
+void X11ScreenSaverSource::setDelay(std::int32_t delayMs) {
+  if (!set_) return;
+  xcb_connection_t* connection = link_->connection;
+  xcb_get_screen_saver_reply_t* now =
+      xcb_get_screen_saver_reply(connection, xcb_get_screen_saver(connection), nullptr);
+  // A timeout another program set since (a player's `xset s off`) is kept, as
+  // when the launcher ends.
+  if (now && now->timeout == timeoutSeconds_) {
+    timeoutSeconds_ = timeoutOf(delayMs);
+    xcb_set_screen_saver(connection, timeoutSeconds_, now->interval, now->prefer_blanking, now->allow_exposures);
+    xcb_flush(connection);
+  }
+  std::free(now);
 }
 
 void X11ScreenSaverSource::notified(std::uint8_t state) {

@@ -23,6 +23,7 @@ class X11ScreenSaverSource : public IdleSource {
   ~X11ScreenSaverSource() override;
 
   void watch(std::int32_t delayMs, IdleHandlers handlers) override;
+  void setDelay(std::int32_t delayMs) override;
   const char* name() const override { return "MIT-SCREEN-SAVER"; }
 
  private:

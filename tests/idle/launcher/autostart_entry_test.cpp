@@ -38,6 +38,12 @@ TEST_P(ExecLine, NamesTheProgramAndTheDelay) {
   EXPECT_EQ(valueOf(text, "Type"), "Application");
 }
 
+TEST(ExecLineWithoutDelay, LeavesTheChoiceToEachLogin) {
+  const std::string text = autostartEntryText("/usr/bin/tovrik-idle", std::nullopt);
+  EXPECT_EQ(valueOf(text, "Exec"), "/usr/bin/tovrik-idle");
+  EXPECT_EQ(text.find("--delay"), std::string::npos);
+}
+
 // Quoting as the desktop entries' rules have it: reserved characters in a
 // quoted argument get a backslash, written as "\\" in the file; "%" is doubled.
 INSTANTIATE_TEST_SUITE_P(

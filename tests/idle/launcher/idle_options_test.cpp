@@ -17,6 +17,7 @@ struct GoodCase {
   std::vector<std::string> args;
   Action action;
   int delaySeconds;
+  bool delayGiven = false;  // by --delay, not the default
 };
 
 class GoodCommandLine : public ::testing::TestWithParam<GoodCase> {};
@@ -27,20 +28,21 @@ TEST_P(GoodCommandLine, IsRead) {
   const IdleCommand command = std::get<IdleCommand>(parsed);
   EXPECT_EQ(command.action, GetParam().action);
   EXPECT_EQ(command.delaySeconds, GetParam().delaySeconds);
+  EXPECT_EQ(command.delayGiven, GetParam().delayGiven);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoodCommandLine,
     ::testing::Values(GoodCase{.name = "nothing", .args = {}, .action = Action::Run, .delaySeconds = 300},
-                      GoodCase{.name = "delay", .args = {"--delay", "42"}, .action = Action::Run, .delaySeconds = 42},
-                      GoodCase{.name = "delay_with_equals", .args = {"--delay=7"}, .action = Action::Run, .delaySeconds = 7},
-                      GoodCase{.name = "least", .args = {"--delay", "1"}, .action = Action::Run, .delaySeconds = 1},
-                      GoodCase{.name = "most", .args = {"--delay", "32767"}, .action = Action::Run, .delaySeconds = 32767},
+                      GoodCase{.name = "delay", .args = {"--delay", "42"}, .action = Action::Run, .delaySeconds = 42, .delayGiven = true},
+                      GoodCase{.name = "delay_with_equals", .args = {"--delay=7"}, .action = Action::Run, .delaySeconds = 7, .delayGiven = true},
+                      GoodCase{.name = "least", .args = {"--delay", "1"}, .action = Action::Run, .delaySeconds = 1, .delayGiven = true},
+                      GoodCase{.name = "most", .args = {"--delay", "32767"}, .action = Action::Run, .delaySeconds = 32767, .delayGiven = true},
                       GoodCase{.name = "enable", .args = {"--enable"}, .action = Action::Enable, .delaySeconds = 300},
                       GoodCase{.name = "enable_delay_after", .args = {"--enable", "--delay", "60"},
-                               .action = Action::Enable, .delaySeconds = 60},
+                               .action = Action::Enable, .delaySeconds = 60, .delayGiven = true},
                       GoodCase{.name = "enable_delay_before", .args = {"--delay=60", "--enable"},
-                               .action = Action::Enable, .delaySeconds = 60},
+                               .action = Action::Enable, .delaySeconds = 60, .delayGiven = true},
                       GoodCase{.name = "disable", .args = {"--disable"}, .action = Action::Disable, .delaySeconds = 300},
                       GoodCase{.name = "help", .args = {"--help"}, .action = Action::Help, .delaySeconds = 300},
                       GoodCase{.name = "help_short", .args = {"-h"}, .action = Action::Help, .delaySeconds = 300},
