@@ -71,8 +71,8 @@ OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoo
         return XSaverWindow::create(loop, clock, std::move(events));
       };
     case SaverPath::Wayland:
-      return [env, fallback = pathWithoutCompositor(env),
-              &loop, &clock](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+      return [env, fallback = pathWithoutCompositor(env), &loop,
+              &clock](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
         if (!fallback) return std::make_unique<WaylandDesktop>(std::move(events), loop);
         // Where X11 can take over, a compositor that takes no connection is no fault.
         auto wl = WaylandConnection::connectIfReachable(loop);

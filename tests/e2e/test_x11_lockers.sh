@@ -41,8 +41,8 @@ locker_alive() { process_alive "$LOCKER"; }
 input_held() { ! "$OTHER_CLIENT" grab-once && ! "$OTHER_CLIENT" grab-once keyboard; }
 
 # locks COLOUR LOCKER...: with the saver showing circles, the locker starts,
-# takes the input, the saver ends with status 0, and the screen shows only
-# the locker's colour for as long as it runs.
+# the saver ends with status 0, the locker holds the input, and the screen
+# shows only the locker's colour for as long as it runs.
 locks() {
   local colour=$1 ok=0
   LOCKER=
@@ -55,13 +55,12 @@ locks() {
   if [ "$ok" -eq 0 ]; then
     "$@" >"$work/locker.out" 2>&1 &
     LOCKER=$!
-    poll 20 input_held || { echo "  the locker holds no grab: $(cat "$work/locker.out")"; ok=1; }
-  fi
-  if [ "$ok" -eq 0 ]; then
     ends_within "$SAVER" 20 || { echo "  the saver runs on under the locker"; ok=1; }
     [ "$ok" -eq 0 ] && [ "$ENDED_STATUS" -ne 0 ] &&
       { echo "  the saver ended with $ENDED_STATUS: $(cat "$work/saver.err")"; ok=1; }
   fi
+  # With the saver gone, a grab held is the locker's.
+  [ "$ok" -eq 0 ] && { poll 20 input_held || { echo "  the locker holds no grab: $(cat "$work/locker.out")"; ok=1; }; }
   [ "$ok" -eq 0 ] && { poll 20 only_colour "$colour" || { echo "  the screen is not the locker's"; ok=1; }; }
   [ "$ok" -eq 0 ] && [ -n "${TOVRIK_LOCKER_SHOTS:-}" ] && cp "$SHOT" "$TOVRIK_LOCKER_SHOTS/$(basename "$1").png"
   # A locker that could not lock gives up within about a second.

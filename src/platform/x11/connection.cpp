@@ -190,8 +190,8 @@ void XConnection::dispatch(const xcb_generic_event_t* event) {
     case XCB_VISIBILITY_NOTIFY: {
       const auto* visibility = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
       if (visibility->window != window_) break;
-      const auto& handler =
-          visibility->state == XCB_VISIBILITY_UNOBSCURED ? handlers_.unobscured : handlers_.obscured;
+      const auto& handler = visibility->state == XCB_VISIBILITY_UNOBSCURED ? handlers_.unobscured
+                                                                           : handlers_.obscured;
       if (handler) handler();
       break;
     }

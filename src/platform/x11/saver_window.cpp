@@ -99,42 +99,42 @@ XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop
   setText(connection, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "tovrik");
   setText(connection, window_, atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING"),
           "Товрики");
-  display_.listen(window_,
-                  XWindowHandlers{.exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
-                                  .keyOrButton = [this] { input(); },
-                                  .configured = nullptr,
-                                  .mapped =
-                                      [this] {
-                                        mapped_ = true;
-                                        // No window manager installs the colormap of a
-                                        // window outside its control; on a display with
-                                        // one colormap at a time the saver's must be the one.
-                                        if (ownColormap_)
-                                          xcb_install_colormap(display_.get(), ownColormap_);
-                                        takeFocus();
-                                      },
-                                  .destroyed = [] { endProgramNow(); },
-                                  .unmapped =
-                                      [this] {
-                                        // Another client took it off the screen.
-                                        mapped_ = false;
-                                        xcb_map_window(display_.get(), window_);
-                                        raise();
-                                      },
-                                  .obscured = [this] { obscured(); },
-                                  .unobscured = [this] { screenTaken_ = false; },
-                                  .focusLost =
-                                      [this](bool toGrab) {
-                                        // A keyboard grab is a locker's (or a key the
-                                        // desktop binds): it ends the saver as a key does.
-                                        if (toGrab)
-                                          input();
-                                        else if (!screenTaken_)
-                                          takeFocus();
-                                      },
-                                  .pointerMoved = [this] { dark_.inputCame(); },
-                                  .desktopChanged = [this] { followDesktop(); },
-                                  .otherMoved = nullptr});
+  display_.listen(
+      window_, XWindowHandlers{.exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
+                               .keyOrButton = [this] { input(); },
+                               .configured = nullptr,
+                               .mapped =
+                                   [this] {
+                                     mapped_ = true;
+                                     // No window manager installs the colormap of a
+                                     // window outside its control; on a display with
+                                     // one colormap at a time the saver's must be the one.
+                                     if (ownColormap_)
+                                       xcb_install_colormap(display_.get(), ownColormap_);
+                                     takeFocus();
+                                   },
+                               .destroyed = [] { endProgramNow(); },
+                               .unmapped =
+                                   [this] {
+                                     // Another client took it off the screen.
+                                     mapped_ = false;
+                                     xcb_map_window(display_.get(), window_);
+                                     riseUnlessTaken();
+                                   },
+                               .obscured = [this] { riseUnlessTaken(); },
+                               .unobscured = [this] { screenTaken_ = false; },
+                               .focusLost =
+                                   [this](bool toGrab) {
+                                     // A keyboard grab is a locker's (or a key the
+                                     // desktop binds): it ends the saver as a key does.
+                                     if (toGrab)
+                                       input();
+                                     else if (!screenTaken_)
+                                       takeFocus();
+                                   },
+                               .pointerMoved = [this] { dark_.inputCame(); },
+                               .desktopChanged = [this] { followDesktop(); },
+                               .otherMoved = nullptr});
 }
 
 XSaverWindow::~XSaverWindow() {
@@ -165,7 +165,7 @@ void XSaverWindow::takeFocus() {
   xcb_flush(display_.get());
 }
 
-void XSaverWindow::obscured() {
+void XSaverWindow::riseUnlessTaken() {
   screenTaken_ = screenTakenFrom(display_.get(), display_.root(), window_, display_.monitors());
   if (!screenTaken_) raise();
 }
@@ -186,7 +186,7 @@ void XSaverWindow::followDesktop() {
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        place);
-  raise();
+  riseUnlessTaken();
   // The animation starts afresh and opens this output again at the new size.
   if (events_.screenResized) events_.screenResized();
 }

@@ -30,8 +30,8 @@ class XSaverWindow final : public SurfaceOutput {
   // loop's timer; the clock is the loop's.
   static std::unique_ptr<XSaverWindow> create(EventLoop& loop, Clock& clock, OutputEvents events);
   // Over a connection made already, which the window keeps to its end.
-  static std::unique_ptr<XSaverWindow> create(std::unique_ptr<XConnection> display,
-                                              EventLoop& loop, Clock& clock, OutputEvents events);
+  static std::unique_ptr<XSaverWindow> create(std::unique_ptr<XConnection> display, EventLoop& loop,
+                                              Clock& clock, OutputEvents events);
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
@@ -56,7 +56,8 @@ class XSaverWindow final : public SurfaceOutput {
   void paint(const std::vector<Rect>& areas);
   void input();
   void takeFocus();
-  void obscured();
+  // Rises above the windows over it, unless one of them takes the screen.
+  void riseUnlessTaken();
   void raise();
   void followDesktop();
 

@@ -35,7 +35,8 @@ bool screenTakenFrom(xcb_connection_t* connection, xcb_window_t root, xcb_window
   for (const Asked& asked : above) {
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection, asked.attributes, nullptr);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, asked.geometry, nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, asked.geometry, nullptr);
     if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
         attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT) {
       const int border = 2 * geometry->border_width;

@@ -18,11 +18,11 @@ namespace {
 bool grabbed(xcb_connection_t* connection, bool keyboard, bool pointer, xcb_window_t root) {
   bool all = true;
   if (keyboard) {
-    xcb_grab_keyboard_reply_t* k = xcb_grab_keyboard_reply(
-        connection,
-        xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                          XCB_GRAB_MODE_ASYNC),
-        nullptr);
+    xcb_grab_keyboard_reply_t* k =
+        xcb_grab_keyboard_reply(connection,
+                                xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
     all = all && k && k->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(k);
   }
@@ -113,7 +113,8 @@ TEST(SaverWindowLocker, WindowsThatTakeTheScreenAreLetBeAndSmallerOnesRisenAbove
 
 TEST(SaverWindowLocker, SleepsUnderAWindowThatTakesTheScreenUntilItGoes) {
   SaverWindowRig rig;
-  const xcb_window_t locker = rig.mapWindow(0, 0, rig.saver().rootWidth(), rig.saver().rootHeight());
+  const xcb_window_t locker =
+      rig.mapWindow(0, 0, rig.saver().rootWidth(), rig.saver().rootHeight());
   rig.settle();
   ASSERT_FALSE(rig.window().mayBeSeen());
   // A minute later the window goes; its events reach the saver's socket.

@@ -7,14 +7,13 @@
 // Runs on the display named by DISPLAY.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/virtual_time.h"
 #include "platform/x11/saver_window.h"
@@ -77,12 +76,13 @@ class SaverWindowRig {
     const xcb_window_t id = xcb_generate_id(other_);
     const bool shows = windowClass == XCB_WINDOW_CLASS_INPUT_OUTPUT;
     const std::uint32_t values[] = {screen.white_pixel, 1};
-    xcb_create_window(other_, shows ? screen.root_depth : 0, id, screen.root,
-                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
-                      windowClass, shows ? screen.root_visual : XCB_COPY_FROM_PARENT,
-                      shows ? XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT : XCB_CW_OVERRIDE_REDIRECT,
-                      shows ? values : values + 1);
+    xcb_create_window(
+        other_, shows ? screen.root_depth : 0, id, screen.root, static_cast<std::int16_t>(x),
+        static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+        static_cast<std::uint16_t>(height), 0, windowClass,
+        shows ? screen.root_visual : XCB_COPY_FROM_PARENT,
+        shows ? XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT : XCB_CW_OVERRIDE_REDIRECT,
+        shows ? values : values + 1);
     xcb_map_window(other_, id);
     made_.push_back(id);
     return id;
