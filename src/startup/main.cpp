@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
                           ? static_cast<EventLoop&>(ownEvents)
                           : static_cast<EventLoop&>(toolkitEvents);
   ClockChance chance(clock);
-  DisplaySurface surface(sw == "/s" ? saverOutput(path, env, events) : toolkitWindowOpener());
+  DisplaySurface surface(sw == "/s" ? saverOutput(path, env, events, clock)
+                                    : toolkitWindowOpener());
   IniSettingsStore store;
   store.removeLeftovers();
   Form3 form3;

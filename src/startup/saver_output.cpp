@@ -59,23 +59,24 @@ bool drawsWithoutToolkit(SaverPath path) {
   return path != SaverPath::Toolkit;
 }
 
-OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoop& loop) {
+OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoop& loop,
+                         Clock& clock) {
   switch (path) {
     case SaverPath::X11HostWindow:
       return [name = env.hostWindow, &loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
         return std::make_unique<HostWindow>(loop, name, std::move(events));
       };
     case SaverPath::X11OwnWindow:
-      return [&loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
-        return XSaverWindow::create(loop, std::move(events));
+      return [&loop, &clock](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+        return XSaverWindow::create(loop, clock, std::move(events));
       };
     case SaverPath::Wayland:
-      return [env, fallback = pathWithoutCompositor(env),
-              &loop](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
+      return [env, fallback = pathWithoutCompositor(env), &loop,
+              &clock](OutputEvents events) -> std::unique_ptr<SurfaceOutput> {
         if (!fallback) return std::make_unique<WaylandDesktop>(std::move(events), loop);
         // Where X11 can take over, a compositor that takes no connection is no fault.
         auto wl = WaylandConnection::connectIfReachable(loop);
-        if (!wl) return saverOutput(*fallback, env, loop)(std::move(events));
+        if (!wl) return saverOutput(*fallback, env, loop, clock)(std::move(events));
         return std::make_unique<WaylandDesktop>(std::move(events), std::move(wl));
       };
     case SaverPath::Toolkit:

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/surface_output.h"
 
@@ -50,7 +51,8 @@ bool drawsWithoutToolkit(SaverPath path);
 // Opens the output of the path, when the surface is first shown; the Wayland
 // path tries the compositor then and takes pathWithoutCompositor's where none
 // answers. The connections it opens are watched by the loop, which outlives
-// the output.
-OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoop& loop);
+// the output; the clock is the loop's.
+OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoop& loop,
+                         Clock& clock);
 
 }  // namespace tovrik

@@ -135,6 +135,41 @@ window_covered() {
   return $ok
 }
 
+# all_white: a fresh screenshot is white all over.
+all_white() {
+  screenshot "$WINDOW_WORK/whole.png"
+  [ "$(convert "$WINDOW_WORK/whole.png" -format '%[fx:minima]' info:)" = 1 ]
+}
+
+# moves_on: a fresh screenshot differs from the one in $WINDOW_WORK/before.png.
+moves_on() {
+  screenshot "$WINDOW_WORK/after.png"
+  [ "$(compare -metric AE "$WINDOW_WORK/before.png" "$WINDOW_WORK/after.png" null: 2>&1)" != 0 ]
+}
+
+# A window that covers the whole screen, as a locker's does: the saver does
+# not rise above it and runs on below; once it goes the animation shows and
+# moves again, and a key ends the saver.
+window_taking_the_screen() {
+  saver_case || return 1
+  local ok=0 cover
+  shows_circles 10 1024x768+0+0 || ok=1
+  "$OTHER_CLIENT" cover 1024x768+0+0 >"$WINDOW_WORK/cover" &
+  cover=$!
+  WINDOW_PIDS+=("$cover")
+  [ "$ok" -eq 0 ] && { poll 10 all_white || { echo "  the window does not show"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { holds_for 3 all_white || { echo "  the saver rose above it"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { still_runs || ok=1; }
+  kill "$cover"
+  wait "$cover" 2>/dev/null
+  [ "$ok" -eq 0 ] && { shows_circles 10 1024x768+0+0 || ok=1; }
+  [ "$ok" -eq 0 ] && cp "$LIT_SHOT" "$WINDOW_WORK/before.png"
+  [ "$ok" -eq 0 ] && { poll 10 moves_on || { echo "  the animation stands still"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
+  window_case_end
+  return $ok
+}
+
 # The window destroyed by another client: the saver ends, with status 0.
 window_destroyed() {
   saver_case || return 1
@@ -147,16 +182,12 @@ window_destroyed() {
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
-# grab_refused [keyboard]: the keyboard or the pointer (or the keyboard, when
-# asked) is held by some client (the saver, here).
-grab_refused() { ! "$OTHER_CLIENT" grab-once "$@"; }
-
 # grab_held SECONDS INPUT [keyboard]: another client holds the keyboard and
 # the pointer (or the keyboard alone) when the saver starts and lets go after
-# the time (1: while the saver still tries to grab; 8: after it has given up);
+# the time (1 or 8); the saver, which takes no grab, runs on with the focus;
 # then the input ends the saver: "key" or "click", or "key-elsewhere", a key
-# while another client's window has the focus, which only the saver's own
-# grab (taken on a retry) catches.
+# once another client's window has taken the focus and the saver has taken it
+# back.
 grab_held() {
   window_case_start 1024x768x24 || return 1
   local ok=0 holder held=("${@:3}")
@@ -175,11 +206,11 @@ grab_held() {
   wait "$holder" 2>/dev/null
   [ "$ok" -eq 0 ] && { still_runs || ok=1; }
   if [ "$ok" -eq 0 ] && [ "$2" = key-elsewhere ]; then
-    poll 10 grab_refused "${held[@]}" || { echo "  the saver took no grab once it was free"; ok=1; }
     "$OTHER_CLIENT" cover 10x10+0+0 >"$WINDOW_WORK/other" &
     WINDOW_PIDS+=($!)
     poll 10 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
     [ "$ok" -eq 0 ] && xdotool windowfocus "$(cat "$WINDOW_WORK/other")"
+    [ "$ok" -eq 0 ] && { poll 10 focused "$win" || { echo "  the saver did not take the focus back"; ok=1; }; }
   fi
   if [ "$ok" -eq 0 ]; then
     case $2 in

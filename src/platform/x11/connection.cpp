@@ -189,9 +189,26 @@ void XConnection::dispatch(const xcb_generic_event_t* event) {
     }
     case XCB_VISIBILITY_NOTIFY: {
       const auto* visibility = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
-      if (visibility->window == window_ && visibility->state != XCB_VISIBILITY_UNOBSCURED &&
-          handlers_.obscured)
-        handlers_.obscured();
+      if (visibility->window != window_) break;
+      const auto& handler = visibility->state == XCB_VISIBILITY_UNOBSCURED ? handlers_.unobscured
+                                                                           : handlers_.obscured;
+      if (handler) handler();
+      break;
+    }
+    case XCB_FOCUS_OUT: {
+      // Focus that only moves with the pointer (below a window that has it)
+      // is not the window's own; nor is a change while another grab lasts.
+      const auto* focus = reinterpret_cast<const xcb_focus_out_event_t*>(event);
+      if (focus->event != window_ || focus->detail == XCB_NOTIFY_DETAIL_POINTER ||
+          !handlers_.focusLost)
+        break;
+      if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_NORMAL)
+        handlers_.focusLost(focus->mode == XCB_NOTIFY_MODE_GRAB);
+      break;
+    }
+    case XCB_MOTION_NOTIFY: {
+      const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+      if (motion->event == window_ && handlers_.pointerMoved) handlers_.pointerMoved();
       break;
     }
     case XCB_DESTROY_NOTIFY: {

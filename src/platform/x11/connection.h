@@ -28,7 +28,12 @@ struct XWindowHandlers {
   std::function<void()> mapped = nullptr;
   std::function<void()> destroyed = nullptr;
   std::function<void()> unmapped = nullptr;
-  std::function<void()> obscured = nullptr;        // another window now covers part of it
+  std::function<void()> obscured = nullptr;    // another window now covers part of it
+  std::function<void()> unobscured = nullptr;  // no window covers any part of it now
+  // It lost the input focus: to another window, or (toGrab) to a keyboard
+  // grab another client took.
+  std::function<void(bool toGrab)> focusLost = nullptr;
+  std::function<void()> pointerMoved = nullptr;    // the pointer moved over it
   std::function<void()> desktopChanged = nullptr;  // the root's size or its monitors changed
   // Another window whose structure events were selected (such as an ancestor
   // of the window) changed size or place, or got another parent.

@@ -5,15 +5,17 @@
 #include <string_view>
 
 #include "platform/program_end.h"
+#include "platform/x11/monitor_power.h"
 #include "platform/x11/pixel_format.h"
+#include "platform/x11/screen_taker.h"
 
 namespace tovrik {
 
 namespace {
 
-// Grabs held by another client are tried again this often, this many times.
-constexpr int kGrabRetryMs = 200;
-constexpr int kGrabAttempts = 25;
+// While nobody can see the window, the loop sleeps at most this long at a
+// time; events and the monitors' timer wake it before.
+constexpr std::uint32_t kSleepMs = 60000;
 
 void setText(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
              xcb_atom_t type, std::string_view text) {
@@ -32,12 +34,14 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 }  // namespace
 
-std::unique_ptr<XSaverWindow> XSaverWindow::create(EventLoop& loop, OutputEvents events) {
-  return create(std::make_unique<XConnection>(loop), loop, std::move(events));
+std::unique_ptr<XSaverWindow> XSaverWindow::create(EventLoop& loop, Clock& clock,
+                                                   OutputEvents events) {
+  return create(std::make_unique<XConnection>(loop), loop, clock, std::move(events));
 }
 
 std::unique_ptr<XSaverWindow> XSaverWindow::create(std::unique_ptr<XConnection> owned,
-                                                   EventLoop& loop, OutputEvents events) {
+                                                   EventLoop& loop, Clock& clock,
+                                                   OutputEvents events) {
   XConnection& display = *owned;
   xcb_connection_t* connection = display.get();
   const xcb_screen_t& screen = display.screen();
@@ -57,33 +61,37 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(std::unique_ptr<XConnection> 
   const std::uint32_t values[] = {
       0, 0, 1,
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
-          XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE,
+          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+          XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE,
       ownColormap ? ownColormap : screen.default_colormap};
   xcb_create_window(connection, visual->format.depth, window, display.root(), 0, 0,
                     static_cast<std::uint16_t>(display.rootWidth()),
                     static_cast<std::uint16_t>(display.rootHeight()), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->id, mask, values);
   std::unique_ptr<XSaverWindow> out(
-      new XSaverWindow(std::move(owned), loop, window, ownColormap, std::move(events)));
+      new XSaverWindow(std::move(owned), loop, clock, window, ownColormap, std::move(events)));
   if (out->presenter_.attach(connection, window) != XPresenter::Attach::done) {
     endProgramWithError("the saver's window could not be drawn in");
   }
   return out;
 }
 
-XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop,
+XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop, Clock& clock,
                            xcb_window_t window, xcb_colormap_t ownColormap, OutputEvents events)
     : connection_(std::move(display)),
       display_(*connection_),
+      loop_(loop),
+      clock_(clock),
       window_(window),
       ownColormap_(ownColormap),
       events_(std::move(events)),
       width_(display_.rootWidth()),
       height_(display_.rootHeight()),
-      grabRetry_(loop.createTimer([this] {
-        tryGrabs();
+      dark_(loop, [this] {
+        const std::optional<bool> dark = monitorsDark(display_.get());
         display_.dispatchQueued();
-      })) {
+        return dark;
+      }) {
   xcb_connection_t* connection = display_.get();
   // Class "tovrik" and a title, so that window tools can find the saver.
   static constexpr char kClass[] = "tovrik\0tovrik";
@@ -93,27 +101,44 @@ XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop
           "Товрики");
   display_.listen(
       window_, XWindowHandlers{.exposed = [this](const std::vector<Rect>& areas) { paint(areas); },
-                               .keyOrButton =
-                                   [this] {
-                                     if (events_.clickOrKey) events_.clickOrKey();
-                                   },
+                               .keyOrButton = [this] { input(); },
                                .configured = nullptr,
-                               .mapped = [this] { takeInput(); },
+                               .mapped =
+                                   [this] {
+                                     mapped_ = true;
+                                     // No window manager installs the colormap of a
+                                     // window outside its control; on a display with
+                                     // one colormap at a time the saver's must be the one.
+                                     if (ownColormap_)
+                                       xcb_install_colormap(display_.get(), ownColormap_);
+                                     takeFocus();
+                                   },
                                .destroyed = [] { endProgramNow(); },
                                .unmapped =
                                    [this] {
                                      // Another client took it off the screen.
+                                     mapped_ = false;
                                      xcb_map_window(display_.get(), window_);
-                                     raise();
+                                     riseUnlessTaken();
                                    },
-                               .obscured = [this] { raise(); },
+                               .obscured = [this] { riseUnlessTaken(); },
+                               .unobscured = [this] { screenTaken_ = false; },
+                               .focusLost =
+                                   [this](bool toGrab) {
+                                     // A keyboard grab is a locker's (or a key the
+                                     // desktop binds): it ends the saver as a key does.
+                                     if (toGrab)
+                                       input();
+                                     else if (!screenTaken_)
+                                       takeFocus();
+                                   },
+                               .pointerMoved = [this] { dark_.inputCame(); },
                                .desktopChanged = [this] { followDesktop(); },
                                .otherMoved = nullptr});
 }
 
 XSaverWindow::~XSaverWindow() {
   display_.listen(0, {});
-  grabRetry_.reset();
   xcb_connection_t* connection = display_.get();
   xcb_destroy_window(connection, window_);
   if (ownColormap_) xcb_free_colormap(connection, ownColormap_);
@@ -127,6 +152,22 @@ ScreenSize XSaverWindow::open(const PixelImage& buffer) {
   xcb_map_window(display_.get(), window_);
   xcb_flush(display_.get());
   return {width_, height_};
+}
+
+void XSaverWindow::input() {
+  inputCame_ = true;
+  if (events_.clickOrKey) events_.clickOrKey();
+}
+
+void XSaverWindow::takeFocus() {
+  if (!mapped_) return;
+  xcb_set_input_focus(display_.get(), XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
+  xcb_flush(display_.get());
+}
+
+void XSaverWindow::riseUnlessTaken() {
+  screenTaken_ = screenTakenFrom(display_.get(), display_.root(), window_, display_.monitors());
+  if (!screenTaken_) raise();
 }
 
 void XSaverWindow::raise() {
@@ -145,52 +186,23 @@ void XSaverWindow::followDesktop() {
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        place);
-  raise();
+  riseUnlessTaken();
   // The animation starts afresh and opens this output again at the new size.
   if (events_.screenResized) events_.screenResized();
-}
-
-void XSaverWindow::takeInput() {
-  // No window manager installs the colormap of a window outside its control;
-  // on a display with one colormap at a time the saver's must be the one.
-  if (ownColormap_) xcb_install_colormap(display_.get(), ownColormap_);
-  // A window that is mapped again has lost its grabs.
-  keyboardGrabbed_ = pointerGrabbed_ = false;
-  grabAttempts_ = 0;
-  tryGrabs();
-}
-
-void XSaverWindow::tryGrabs() {
-  xcb_connection_t* connection = display_.get();
-  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
-  const auto keyboard = keyboardGrabbed_
-                            ? xcb_grab_keyboard_cookie_t{}
-                            : xcb_grab_keyboard(connection, 0, window_, XCB_CURRENT_TIME,
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-  const auto pointer = pointerGrabbed_
-                           ? xcb_grab_pointer_cookie_t{}
-                           : xcb_grab_pointer(connection, 0, window_, XCB_EVENT_MASK_BUTTON_PRESS,
-                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                                              XCB_NONE, XCB_CURRENT_TIME);
-  if (!keyboardGrabbed_) {
-    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(connection, keyboard, nullptr);
-    keyboardGrabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-  }
-  if (!pointerGrabbed_) {
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(connection, pointer, nullptr);
-    pointerGrabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-  }
-  ++grabAttempts_;
-  const bool retry = !(keyboardGrabbed_ && pointerGrabbed_) && grabAttempts_ < kGrabAttempts;
-  if (retry && grabRetry_->interval() == 0) grabRetry_->setInterval(kGrabRetryMs);
-  if (!retry) grabRetry_->setInterval(0);
 }
 
 void XSaverWindow::paint(const std::vector<Rect>& areas) {
   if (!buffer_) return;
   presenter_.show(*buffer_, areas);
+}
+
+void XSaverWindow::awaitSeen() {
+  if (mayBeSeen()) return;
+  // Events wake the loop while it sleeps; the next frame reads them once a
+  // frame again.
+  display_.wake().opened();
+  inputCame_ = false;
+  while (!mayBeSeen() && !inputCame_) loop_.pumpUntil(clock_.millis() + kSleepMs);
 }
 
 void XSaverWindow::present(const std::vector<Rect>& rects) {

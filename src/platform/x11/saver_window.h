@@ -1,16 +1,23 @@
 #pragma once
 // The saver's own X window: it covers the whole desktop (the root window, so
 // every monitor), in device pixels, outside the window manager's control, and
-// takes the keyboard and the pointer so that a key press or a click reaches it
-// wherever the focus was. It stays on top: unmapped by another client it maps
-// itself again, covered by a newcomer it rises again, and destroyed it ends
-// the program. When the desktop changes size it covers the new one and the
-// animation starts afresh.
+// holds the input focus, so that a key press reaches it; a click reaches it
+// since it is the window under the pointer. It takes no grab, so that a
+// screen locker started while it runs takes the keyboard and the pointer at
+// once: another client's keyboard grab ends the saver, as a key does (the
+// locker's window then shows, and the desktop after the unlock). It stays on
+// top: unmapped by another client it maps itself again, covered by a newcomer
+// it rises again, and destroyed it ends the program; a window that takes the
+// screen (see screen_taker.h) is let be, and while it covers the saver, or
+// while DPMS keeps the monitors dark, the saver draws nothing. When the
+// desktop changes size it covers the new one and the animation starts afresh.
 
 #include <memory>
 
+#include "platform/clock.h"
 #include "platform/surface_output.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/dark_screen_watch.h"
 #include "platform/x11/presenter.h"
 
 namespace tovrik {
@@ -19,11 +26,12 @@ class XSaverWindow final : public SurfaceOutput {
  public:
   // Connects to the display, its socket watched by the loop. Ends the program
   // with one line and status 1 when that fails or the display offers no visual
-  // the buffer can be shown in. The grabs are tried again on the loop's timer.
-  static std::unique_ptr<XSaverWindow> create(EventLoop& loop, OutputEvents events);
+  // the buffer can be shown in. The monitors' power state is asked on the
+  // loop's timer; the clock is the loop's.
+  static std::unique_ptr<XSaverWindow> create(EventLoop& loop, Clock& clock, OutputEvents events);
   // Over a connection made already, which the window keeps to its end.
-  static std::unique_ptr<XSaverWindow> create(std::unique_ptr<XConnection> display,
-                                              EventLoop& loop, OutputEvents events);
+  static std::unique_ptr<XSaverWindow> create(std::unique_ptr<XConnection> display, EventLoop& loop,
+                                              Clock& clock, OutputEvents events);
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
@@ -32,21 +40,31 @@ class XSaverWindow final : public SurfaceOutput {
   }
   void present(const std::vector<Rect>& rects) override;
   void awaitRead() override { presenter_.awaitRead(); }
+  // Sleeps in the loop while a window that takes the screen covers the saver's
+  // or the monitors are dark, until that ends or a key or a click comes.
+  void awaitSeen() override;
   void setCursorHidden(bool hidden) override;
 
+  // Whether someone may see the window: it is not covered by a window that
+  // takes the screen, and the monitors are not dark, as far as the events
+  // and answers read so far tell.
+  bool mayBeSeen() const { return !screenTaken_ && !dark_.dark(); }
+
  private:
-  XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop, xcb_window_t window,
-               xcb_colormap_t ownColormap, OutputEvents events);
+  XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop, Clock& clock,
+               xcb_window_t window, xcb_colormap_t ownColormap, OutputEvents events);
   void paint(const std::vector<Rect>& areas);
-  // Focus, then both grabs; grabs another client holds are tried again for a
-  // few seconds, and without them keys still come through the focus.
-  void takeInput();
-  void tryGrabs();
+  void input();
+  void takeFocus();
+  // Rises above the windows over it, unless one of them takes the screen.
+  void riseUnlessTaken();
   void raise();
   void followDesktop();
 
   std::unique_ptr<XConnection> connection_;  // first made, last gone
   XConnection& display_;
+  EventLoop& loop_;
+  Clock& clock_;
   xcb_window_t window_;
   xcb_colormap_t ownColormap_;  // none when the window uses the root's visual
   OutputEvents events_;
@@ -55,9 +73,10 @@ class XSaverWindow final : public SurfaceOutput {
   int width_ = 0, height_ = 0;
   xcb_cursor_t blankCursor_ = 0;
   bool cursorHidden_ = false;
-  bool keyboardGrabbed_ = false, pointerGrabbed_ = false;
-  int grabAttempts_ = 0;
-  std::unique_ptr<Timer> grabRetry_;
+  bool mapped_ = false;
+  bool screenTaken_ = false;  // a window that takes the screen covers the saver's
+  bool inputCame_ = false;    // a key or a click, since awaitSeen began
+  DarkScreenWatch dark_;
 };
 
 }  // namespace tovrik

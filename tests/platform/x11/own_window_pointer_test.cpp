@@ -75,7 +75,8 @@ TEST(OwnWindowPointer, HiddenShowsNoPixelAndShownShowsTheCursorAgain) {
     QtEventLoop loop(clock);
     auto connection = std::make_unique<XConnection>(loop);
     XConnection& x = *connection;
-    std::unique_ptr<XSaverWindow> window = XSaverWindow::create(std::move(connection), loop, {});
+    std::unique_ptr<XSaverWindow> window =
+        XSaverWindow::create(std::move(connection), loop, clock, {});
     PixelImage buffer(x.rootWidth(), x.rootHeight());
     window->open(buffer);
     xcb_window_t saver = 0;
