@@ -28,6 +28,8 @@ inline void syncWith(xcb_connection_t* connection) {
 class SaverWindowRig {
  public:
   SaverWindowRig() : other_(xcb_connect(nullptr, nullptr)) {
+    // Everything below would fail in misleading ways without it.
+    if (xcb_connection_has_error(other_)) ADD_FAILURE() << "the test's other client could not connect";
     auto connection = std::make_unique<XConnection>(time_);
     x_ = connection.get();
     root_ = x_->root();
