@@ -21,6 +21,9 @@ class ScreenSaverObject : public QObject, protected QDBusContext {
   void UnInhibit(uint cookie);
 
  private:
+  // Whether the call was made to the service's name; else answers it with an
+  // error.
+  bool madeToTheName();
   ScreenSaverService& service_;
 };
 
