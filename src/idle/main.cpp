@@ -37,12 +37,9 @@ std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay(tovrik::EventLoop& lo
   return nullptr;
 }
 
-int run(const tovrik::IdleCommand& command, int argc, char** argv) {
+int run(const tovrik::IdleCommand& command, int argc, char** argv, tovrik::EndingSignals& endingSignals) {
   using namespace tovrik;
-  ignoreBrokenPipes();
-  EndingSignals endingSignals([] { QCoreApplication::quit(); });
   QCoreApplication app(argc, argv);
-  endingSignals.watch();
 
   QtClock clock;
   QtEventLoop events(clock);
@@ -89,6 +86,8 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
                                     },
                                     [&saver] { return saver.start(); }});
   policyPtr = &policy;
+  // From here on what the launcher changes is put back before it ends.
+  endingSignals.watch();
   source->watch(delayMs, IdleHandlers{[&policy] { policy.idle(); }, [&policy] { policy.active(); }});
   return app.exec();
 }
@@ -128,5 +127,9 @@ int main(int argc, char** argv) {
     case IdleCommand::Action::Run:
       break;
   }
-  return run(command, argc, argv);
+  ignoreBrokenPipes();
+  EndingSignals endingSignals([] { QCoreApplication::quit(); });
+  const int status = run(command, argc, argv, endingSignals);
+  endingSignals.endBySignalReceived();
+  return status;
 }

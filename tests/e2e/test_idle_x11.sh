@@ -8,8 +8,9 @@
 # the server's saver; SIGTERM ends the launcher and its saver and puts the
 # server's timeout back; a lost display ends it with one line and status 1.
 set -u
-. "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/idle_lib.sh"
+tests_dir=$(dirname "$0")
+. "$tests_dir/lib.sh"
+. "$tests_dir/idle_lib.sh"
 : "${TOVRIK_IDLE:?the tovrik-idle program}"
 SUSPEND=${TOVRIK_TEST_SAVER_SUSPEND:?the test program that suspends the server saver}
 DELAY=3
@@ -204,6 +205,8 @@ sigterm_ends_and_restores() { # sigterm_ends_and_restores TIMEOUT CYCLE
   kill -TERM "$IDLE_PID"
   ends_within "$IDLE_PID" 20 || { echo "  the launcher did not end"; return 1; }
   IDLE_PID=
+  # Ended by the signal, as programs end by one, once all is put back.
+  [ "$ENDED_STATUS" = 143 ] || { echo "  status $ENDED_STATUS"; return 1; }
   wait_gone "$SAVER_PID" 20 || { echo "  the saver outlived the launcher"; return 1; }
   [ "$(server_timeout) $(server_cycle)" = "$1 $2" ] ||
     { echo "  the server's timeout and cycle are $(server_timeout) $(server_cycle), not $1 $2"; return 1; }
@@ -213,6 +216,58 @@ for settings in "500 50" "0 0"; do
   check "SIGTERM while the saver runs ends both and puts the server's timeout back ($settings)" \
     row sigterm sigterm_ends_and_restores $settings
 done
+
+# with_signals IGNORED COMMAND... &: the background job becomes the command,
+# with the ending signals at their default but for those named IGNORED (a
+# script's background jobs start with SIGINT ignored).
+with_signals() {
+  local ignored=$1
+  shift
+  exec /usr/bin/python3 -c '
+import os, signal, sys
+for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+    signal.signal(getattr(signal, name), signal.SIG_IGN if name in sys.argv[1].split(",") else signal.SIG_DFL)
+os.execvp(sys.argv[2], sys.argv[2:])' "$ignored" "$@"
+}
+
+# An ending signal while start-up waits for a session bus that takes the
+# connection and never answers ends the launcher at once, by that signal.
+signal_in_start_up() { # signal_in_start_up SIGNAL
+  local log=$E2E_TMP/silent.$RANDOM socket=$E2E_TMP/silent-bus.$RANDOM
+  /usr/bin/python3 "$tests_dir/idle_bus_peer.py" silent-bus "$socket" >"$log" 2>&1 &
+  HELPER_PID=$!
+  poll 30 grep -q '^ready' "$log" || { echo "  the silent bus did not start"; return 1; }
+  IDLE_LOG=$E2E_TMP/silent-idle.$RANDOM
+  DBUS_SESSION_BUS_ADDRESS=unix:path=$socket with_signals "" "$TOVRIK_IDLE" --delay "$DELAY" 2>"$IDLE_LOG" &
+  IDLE_PID=$!
+  poll 30 grep -q '^accepted' "$log" || { echo "  the launcher did not connect to the bus"; return 1; }
+  kill "-$1" "$IDLE_PID"
+  ends_within "$IDLE_PID" 20 || { echo "  still running 20 s after SIG$1"; IDLE_PID=; return 1; }
+  IDLE_PID=
+  [ "$ENDED_STATUS" = $((128 + $(kill -l "$1"))) ] || { echo "  status $ENDED_STATUS"; return 1; }
+  timeout_is 500 || { echo "  the server's timeout became $(server_timeout)"; return 1; }
+}
+for sig in INT TERM; do
+  xset s 500 50
+  check "SIG$sig while start-up waits for a silent session bus ends the launcher by it" \
+    row start-up signal_in_start_up "$sig"
+done
+
+# A signal ignored when the launcher started (SIGHUP under nohup) stays
+# ignored; the others still end it.
+ignored_stays_ignored() {
+  xdotool mousemove 5 5
+  IDLE_LOG=$E2E_TMP/nohup-idle.$RANDOM
+  with_signals SIGHUP "$TOVRIK_IDLE" --delay "$DELAY" 2>"$IDLE_LOG" &
+  IDLE_PID=$!
+  poll 30 timeout_is "$DELAY" || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
+  kill -HUP "$IDLE_PID"
+  kill -TERM "$IDLE_PID"
+  ends_within "$IDLE_PID" 20 || { echo "  still running 20 s after SIGTERM"; IDLE_PID=; return 1; }
+  IDLE_PID=
+  [ "$ENDED_STATUS" = 143 ] || { echo "  status $ENDED_STATUS: not ended by SIGTERM"; return 1; }
+}
+check "SIGHUP ignored at the start stays ignored" row nohup ignored_stays_ignored
 
 # Refusals: what runs first on the display, then a launcher that must end at
 # once with status 1 and one line, leaving the server's timeout as it was.

@@ -91,7 +91,8 @@ std::string idleUsage() {
          "  --help, -h       shows this text\n"
          "  --version        shows the version\n"
          "\n"
-         "SIGTERM, SIGINT and SIGHUP end it and the saver it started.\n"
+         "SIGTERM, SIGINT and SIGHUP end it and the saver it started, by that signal;\n"
+         "one ignored when it started stays ignored (SIGHUP under nohup).\n"
          "\n"
          "See \"man tovrik-idle\" for more.\n";
 }
