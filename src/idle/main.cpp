@@ -54,6 +54,7 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv, tovrik::Endin
   }
   // GNOME's idle monitor first: its watches keep to the session manager's
   // inhibitors on X11 and Wayland alike.
+  endingSignals.startingUp("the session bus");
   std::unique_ptr<IdleSource> source = openMutterIdleSource();
   const bool gnome = source != nullptr;
   if (!source) source = display->idleSource();
@@ -63,6 +64,7 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv, tovrik::Endin
   }
   if (debugging()) say(std::string("idle time from ") + source->name());
   const std::int32_t delayMs = command.delaySeconds * 1000;
+  endingSignals.startingUp("GNOME's settings");
   if (const auto blank = gnome ? gnomeBlankDelaySeconds() : std::nullopt; blank && *blank > 0 && *blank < command.delaySeconds)
     say("GNOME blanks the screen after " + std::to_string(*blank) + " idle seconds, before the saver's " +
         std::to_string(command.delaySeconds) + ": the saver will not be seen (Settings, Power, Screen Blank)");
@@ -75,6 +77,7 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv, tovrik::Endin
     }
     if (policyPtr) policyPtr->saverEnded();
   });
+  endingSignals.startingUp("the session bus");
   SessionHolds holds([&policyPtr] {
     if (policyPtr) policyPtr->released();
   });

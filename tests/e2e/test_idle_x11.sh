@@ -5,8 +5,11 @@
 # and `xdg-screensaver suspend` hold it off until they stop; the server's
 # screen saver turned on by hand starts it at once; one launcher per
 # display, none beside the xscreensaver daemon or another program that shows
-# the server's saver; SIGTERM ends the launcher and its saver and puts the
-# server's timeout back; a lost display ends it with one line and status 1.
+# the server's saver; SIGTERM ends the launcher and its saver, puts the
+# server's timeout back and ends it by the signal; SIGINT and SIGTERM end it
+# during start-up too, which gives up a session bus that never answers; a
+# signal ignored at the start stays ignored; a lost display ends it with one
+# line and status 1.
 set -u
 tests_dir=$(dirname "$0")
 . "$tests_dir/lib.sh"
@@ -230,9 +233,9 @@ for name in ("SIGTERM", "SIGINT", "SIGHUP"):
 os.execvp(sys.argv[2], sys.argv[2:])' "$ignored" "$@"
 }
 
-# An ending signal while start-up waits for a session bus that takes the
-# connection and never answers ends the launcher at once, by that signal.
-signal_in_start_up() { # signal_in_start_up SIGNAL
+# launcher_on_silent_bus: a launcher (IDLE_PID) whose session bus takes the
+# connection and never answers, once it has connected to it.
+launcher_on_silent_bus() {
   local log=$E2E_TMP/silent.$RANDOM socket=$E2E_TMP/silent-bus.$RANDOM
   /usr/bin/python3 "$tests_dir/idle_bus_peer.py" silent-bus "$socket" >"$log" 2>&1 &
   HELPER_PID=$!
@@ -241,6 +244,12 @@ signal_in_start_up() { # signal_in_start_up SIGNAL
   DBUS_SESSION_BUS_ADDRESS=unix:path=$socket with_signals "" "$TOVRIK_IDLE" --delay "$DELAY" 2>"$IDLE_LOG" &
   IDLE_PID=$!
   poll 30 grep -q '^accepted' "$log" || { echo "  the launcher did not connect to the bus"; return 1; }
+}
+
+# An ending signal while start-up waits for the silent bus ends the launcher
+# at once, by that signal.
+signal_in_start_up() { # signal_in_start_up SIGNAL
+  launcher_on_silent_bus || return 1
   kill "-$1" "$IDLE_PID"
   ends_within "$IDLE_PID" 20 || { echo "  still running 20 s after SIG$1"; IDLE_PID=; return 1; }
   IDLE_PID=
@@ -252,6 +261,19 @@ for sig in INT TERM; do
   check "SIG$sig while start-up waits for a silent session bus ends the launcher by it" \
     row start-up signal_in_start_up "$sig"
 done
+
+# Left alone, start-up gives the silent bus up in bounded time: status 1 and
+# one line naming what it waited for.
+start_up_bounded() {
+  launcher_on_silent_bus || return 1
+  ends_within "$IDLE_PID" 90 || { echo "  still starting up after 90 s"; IDLE_PID=; return 1; }
+  IDLE_PID=
+  [ "$ENDED_STATUS" = 1 ] || { echo "  status $ENDED_STATUS"; return 1; }
+  [ "$(wc -l <"$IDLE_LOG")" = 1 ] && grep -q '^tovrik-idle: start-up waited .* for the session bus' "$IDLE_LOG" ||
+    { echo "  said:"; show_idle_log; return 1; }
+  timeout_is 500 || { echo "  the server's timeout became $(server_timeout)"; return 1; }
+}
+check "start-up waiting for a silent session bus gives up in bounded time" row start-up start_up_bounded
 
 # A signal ignored when the launcher started (SIGHUP under nohup) stays
 # ignored; the others still end it.

@@ -8,6 +8,8 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
 
 namespace tovrik {
@@ -73,8 +75,17 @@ EndingSignals::~EndingSignals() {
 
 void EndingSignals::waitDuringStartUp() {
   pollfd watched[] = {{descriptor_, POLLIN, 0}, {stop_, POLLIN, 0}};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartUpLimitSeconds);
   for (;;) {
-    if (poll(watched, 2, -1) < 0) continue;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      std::fprintf(stderr, "tovrik-idle: start-up waited %d s for %s to answer and is given up\n",
+                   kStartUpLimitSeconds, waitingFor_.load());
+      std::fflush(nullptr);
+      _exit(1);
+    }
+    if (poll(watched, 2, int(left.count())) <= 0) continue;
     // Start-up over: the rest is the event loop's.
     if (watched[1].revents) return;
     if (const int sig = readSignal(descriptor_)) endBy(sig);

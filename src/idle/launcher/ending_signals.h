@@ -5,8 +5,11 @@
 // on the display is put back and the saver it started is ended before it
 // goes; it then ends by the signal, as programs do, so that whoever started
 // it sees which one. A signal ignored when the program started (SIGHUP under
-// nohup) stays ignored.
+// nohup) stays ignored. Start-up itself is bounded: one that takes longer
+// than kStartUpLimitSeconds (a session bus that takes the connection and never
+// answers) ends the program with one line naming what it waited for.
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -15,6 +18,8 @@
 class QSocketNotifier;
 
 namespace tovrik {
+
+constexpr int kStartUpLimitSeconds = 30;
 
 class EndingSignals {
  public:
@@ -26,6 +31,9 @@ class EndingSignals {
   EndingSignals(const EndingSignals&) = delete;
   EndingSignals& operator=(const EndingSignals&) = delete;
 
+  // What start-up waits for now ("the session bus"), for the line that ends
+  // a start-up taking too long; a string that lives as long as the program.
+  void startingUp(const char* waitingFor) { waitingFor_ = waitingFor; }
   // Start-up is over: from now on the event loop reads the signals and a
   // signal that comes runs `ending`. Call once the application object exists.
   void watch();
@@ -40,6 +48,7 @@ class EndingSignals {
   int descriptor_ = -1;
   int stop_ = -1;  // tells the start-up thread that start-up is over
   int received_ = 0;
+  std::atomic<const char*> waitingFor_{"the display"};
   std::function<void()> ending_;
   std::thread startUp_;
   std::unique_ptr<QSocketNotifier> notifier_;
