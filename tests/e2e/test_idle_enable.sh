@@ -69,4 +69,9 @@ done
 run_idle --delay 5
 check "with no display it ends with status 1 and one line" \
   test "$RAN" -eq 1 -a "$ERR" = "tovrik-idle: no display could be opened"
+# Nor where WAYLAND_DISPLAY is longer than a socket's path may be: the same
+# one line, none of the Wayland library's.
+WAYLAND_DISPLAY=$(printf 'w%.0s' $(seq 200)) run_idle --delay 5
+check "with an over-long WAYLAND_DISPLAY it ends with status 1 and one line" \
+  test "$RAN" -eq 1 -a "$ERR" = "tovrik-idle: no display could be opened"
 finish

@@ -291,6 +291,28 @@ ignored_stays_ignored() {
 }
 check "SIGHUP ignored at the start stays ignored" row nohup ignored_stays_ignored
 
+# WAYLAND_DISPLAY naming a socket of another kind (the X server's, a bus's):
+# the launcher runs on X, and so does the saver it starts, which shows.
+other_socket() { # other_socket x|bus
+  local socket=/tmp/.X11-unix/X$XVFB_DISPLAY
+  if [ "$1" = bus ]; then
+    socket=$E2E_TMP/other-bus.$RANDOM
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$socket" >/dev/null 2>&1 &
+    HELPER_PID=$!
+  fi
+  poll 30 test -S "$socket" || { echo "  no socket at $socket"; return 1; }
+  xdotool mousemove 5 5
+  IDLE_LOG=$E2E_TMP/other-socket.$RANDOM
+  WAYLAND_DISPLAY=$socket TOVRIK_DEBUG=1 "$TOVRIK_IDLE" --delay "$DELAY" 2>"$IDLE_LOG" &
+  IDLE_PID=$!
+  poll 30 timeout_is "$DELAY" || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
+  wait_saver 30 || return 1
+  lit_in_time 20 root_shot 640x480+0+0
+}
+for kind in x bus; do
+  check "WAYLAND_DISPLAY naming the $kind socket: the launcher and its saver run on X" row other other_socket "$kind"
+done
+
 # Refusals: what runs first on the display, then a launcher that must end at
 # once with status 1 and one line, leaving the server's timeout as it was.
 start_other_launcher() {
