@@ -22,6 +22,9 @@ namespace {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(sig, &action, nullptr);
+  std::fflush(nullptr);
+  // Raised while blocked, it waits for this thread, and its unblocking
+  // delivers it; the status the shell would tell, were it not delivered.
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, sig);
