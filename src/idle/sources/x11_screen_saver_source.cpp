@@ -9,18 +9,19 @@
 #include <cstdlib>
 #include <utility>
 
-#include "idle/launcher/x11_link.h"
+#include "platform/x11/connection.h"
 
 namespace tovrik {
 
-X11ScreenSaverSource::X11ScreenSaverSource(std::shared_ptr<X11Link> link)
-    : link_(std::move(link)) {}
+X11ScreenSaverSource::X11ScreenSaverSource(XConnection& connection,
+                                           std::function<void(std::uint8_t)>& notified)
+    : connection_(connection), notified_(notified) {}
 
 X11ScreenSaverSource::~X11ScreenSaverSource() {
-  link_->saverNotified = nullptr;
-  xcb_connection_t* connection = link_->connection;
+  notified_ = nullptr;
+  xcb_connection_t* connection = connection_.get();
   if (xcb_connection_has_error(connection)) return;
-  xcb_screensaver_select_input(connection, link_->root, 0);
+  xcb_screensaver_select_input(connection, connection_.root(), 0);
   if (set_) {
     xcb_get_screen_saver_reply_t* now =
         xcb_get_screen_saver_reply(connection, xcb_get_screen_saver(connection), nullptr);
@@ -36,8 +37,8 @@ X11ScreenSaverSource::~X11ScreenSaverSource() {
 
 void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   handlers_ = std::move(handlers);
-  xcb_connection_t* connection = link_->connection;
-  link_->saverNotified = [this](std::uint8_t state) { notified(state); };
+  xcb_connection_t* connection = connection_.get();
+  notified_ = [this](std::uint8_t state) { notified(state); };
   // A lost connection leaves the reply out; the display's reading of events
   // then ends the program.
   xcb_get_screen_saver_reply_t* previous =
@@ -54,7 +55,7 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   // while tovrik-idle runs, the server's saver timer is the saver's.
   timeoutSeconds_ =
       static_cast<std::int16_t>(std::clamp<std::int32_t>((delayMs + 999) / 1000, 1, 32767));
-  xcb_screensaver_select_input(connection, link_->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+  xcb_screensaver_select_input(connection, connection_.root(), XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
   xcb_set_screen_saver(connection, timeoutSeconds_, previousInterval_, previousBlanking_,
                        previousExposures_);
   set_ = true;
@@ -62,11 +63,11 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   // A screen saver already on gives no notify until input ends it: the
   // session is idle now.
   xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
-      connection, xcb_screensaver_query_info(connection, link_->root), nullptr);
+      connection, xcb_screensaver_query_info(connection, connection_.root()), nullptr);
   const bool on = info && info->state == XCB_SCREENSAVER_STATE_ON;
   std::free(info);
   xcb_flush(connection);
-  if (link_->readQueued) link_->readQueued();
+  connection_.dispatchQueued();
   if (on) {
     guard_ = std::make_unique<QObject>();
     QTimer::singleShot(0, guard_.get(), [this] { notified(XCB_SCREENSAVER_STATE_ON); });
