@@ -8,7 +8,7 @@
 
 namespace tovrik {
 
-bool ScreenSaverObject::madeToTheName() {
+bool ScreenSaverObject::answering() {
   // While another program has the name, the bus hands this program no call
   // made to it: one that comes then was made to its own connection's name.
   if (service_.owned()) return true;
@@ -18,7 +18,7 @@ bool ScreenSaverObject::madeToTheName() {
 }
 
 uint ScreenSaverObject::Inhibit(const QString& application_name, const QString& reason_for_inhibit) {
-  if (!madeToTheName()) return 0;
+  if (!answering()) return 0;
   const unsigned cookie = service_.inhibit(message().service(), application_name, reason_for_inhibit);
   if (cookie == 0)
     sendErrorReply(QDBusError::LimitsExceeded, "no more inhibitions are taken: this connection or all together hold the most they may");
@@ -26,7 +26,7 @@ uint ScreenSaverObject::Inhibit(const QString& application_name, const QString& 
 }
 
 void ScreenSaverObject::UnInhibit(uint cookie) {
-  if (madeToTheName()) service_.unInhibit(message().service(), cookie);
+  if (answering()) service_.unInhibit(message().service(), cookie);
 }
 
 }  // namespace tovrik

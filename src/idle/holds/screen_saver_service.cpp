@@ -41,7 +41,7 @@ ScreenSaverService::ScreenSaverService(QDBusConnection connection, std::function
   QDBusConnectionInterface* bus = connection_.isConnected() ? connection_.interface() : nullptr;
   if (!bus) return;
   // The objects first, so that a caller that sees the name finds them; they
-  // answer only calls made to the name.
+  // answer only while this program has the name.
   for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"}) {
     auto object = std::make_unique<ScreenSaverObject>(*this);
     if (connection_.registerObject(path, object.get(), QDBusConnection::ExportScriptableSlots |
