@@ -143,5 +143,22 @@ TEST_F(MutterIdleSourceTest, EachIdlePeriodEndsWithTheNextInput) {
   }
 }
 
+// With the session bus gone, no watch fires again: the source ends the
+// program with one line rather than leave it without idle time.
+TEST_F(MutterIdleSourceTest, TheSessionBusGoingEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        source_ = openMutterIdleSource();
+        if (!source_) std::_Exit(3);
+        source_->watch(5000, IdleHandlers{[] {}, [] {}});
+        bus_.kill();
+        bus_.waitForFinished(10000);
+        eventually([] { return false; });
+        std::_Exit(4);
+      },
+      ::testing::ExitedWithCode(1), "the session bus has gone");
+}
+
 }  // namespace
 }  // namespace tovrik
