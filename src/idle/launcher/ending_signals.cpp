@@ -22,7 +22,6 @@ namespace {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(sig, &action, nullptr);
-  std::fflush(nullptr);
   // Raised while blocked, it waits for this thread, and its unblocking
   // delivers it; the status the shell would tell, were it not delivered.
   sigset_t one;
@@ -112,7 +111,9 @@ void EndingSignals::watch() {
 
 void EndingSignals::endBySignalReceived() {
   notifier_.reset();
-  if (received_ != 0) endBy(received_);
+  if (received_ == 0) return;
+  std::fflush(nullptr);
+  endBy(received_);
 }
 
 }  // namespace tovrik
