@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -82,9 +83,14 @@ void EndingSignals::waitDuringStartUp() {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      std::fprintf(stderr, "tovrik-idle: start-up waited %d s for %s to answer and is given up\n",
-                   kStartUpLimitSeconds, waitingFor_.load());
-      std::fflush(nullptr);
+      // Written past the streams, which another thread may hold.
+      char line[160];
+      const int length = std::snprintf(line, sizeof line, "tovrik-idle: start-up waited %d s for %s to answer and is given up\n",
+                                       kStartUpLimitSeconds, waitingFor_.load());
+      if (length > 0) {
+        [[maybe_unused]] const ssize_t written =
+            write(STDERR_FILENO, line, std::min<std::size_t>(std::size_t(length), sizeof line - 1));
+      }
       _exit(1);
     }
     if (poll(watched, 2, int(left.count())) <= 0) continue;
