@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "idle/launcher/autostart_entry.h"
-#include "idle/launcher/ending_signals.h"
 #include "idle/desktop/delay_choice.h"
 #include "idle/desktop/desktop_delays.h"
+#include "idle/holds/session_holds.h"
+#include "idle/launcher/autostart_entry.h"
+#include "idle/launcher/ending_signals.h"
 #include "idle/launcher/idle_options.h"
 #include "idle/launcher/idle_policy.h"
-#include "idle/sources/mutter_idle_source.h"
 #include "idle/launcher/saver_process.h"
 #include "idle/launcher/session_display.h"
-#include "idle/holds/session_holds.h"
+#include "idle/sources/mutter_idle_source.h"
 #include "platform/environment.h"
 #include "platform/program_end.h"
 #include "platform/qt/qt_clock.h"
@@ -40,12 +40,9 @@ std::unique_ptr<tovrik::SessionDisplay> openSessionDisplay(tovrik::EventLoop& lo
   return nullptr;
 }
 
-int run(const tovrik::IdleCommand& command, int argc, char** argv) {
+int run(const tovrik::IdleCommand& command, int argc, char** argv, tovrik::EndingSignals& endingSignals) {
   using namespace tovrik;
-  ignoreBrokenPipes();
-  EndingSignals endingSignals([] { QCoreApplication::quit(); });
   QCoreApplication app(argc, argv);
-  endingSignals.watch();
 
   QtClock clock;
   QtEventLoop events(clock);
@@ -60,6 +57,7 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
   }
   // GNOME's idle monitor first: its watches keep to the session manager's
   // inhibitors on X11 and Wayland alike.
+  endingSignals.startingUp("the session bus");
   std::unique_ptr<IdleSource> source = openMutterIdleSource();
   const bool gnome = source != nullptr;
   if (!source) source = display->idleSource();
@@ -68,6 +66,7 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
     return 1;
   }
   if (debugging()) say(std::string("idle time from ") + source->name());
+  endingSignals.startingUp("the desktop's settings");
 
   // The delay beside the desktop's own blanking and locking, chosen again
   // when the desktop's settings change: the next idle period has the new one.
@@ -98,6 +97,7 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
     }
     if (policyPtr) policyPtr->saverEnded();
   });
+  endingSignals.startingUp("the session bus");
   SessionHolds holds([&policyPtr] {
     if (policyPtr) policyPtr->released();
   });
@@ -109,6 +109,8 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
                                     },
                                     [&saver] { return saver.start(); }});
   policyPtr = &policy;
+  // From here on what the launcher changes is put back before it ends.
+  endingSignals.watch();
   source->watch(delayMs, IdleHandlers{[&policy] { policy.idle(); }, [&policy] { policy.active(); }});
   return app.exec();
 }
@@ -148,5 +150,9 @@ int main(int argc, char** argv) {
     case IdleCommand::Action::Run:
       break;
   }
-  return run(command, argc, argv);
+  ignoreBrokenPipes();
+  EndingSignals endingSignals([] { QCoreApplication::quit(); });
+  const int status = run(command, argc, argv, endingSignals);
+  endingSignals.endBySignalReceived();
+  return status;
 }

@@ -17,11 +17,15 @@
                                     owns org.freedesktop.login1 on the system bus
                                     with the Manager's BlockInhibited and the
                                     session's LockedHint (true/false) as given
+  idle_bus_peer.py silent-bus PATH  listens at the socket PATH as a bus that
+                                    takes connections and never answers;
+                                    prints "accepted" for each one
 
 It prints "ready" once it holds what it holds, "released" after SIGUSR1, and
 ends at SIGTERM.
 """
 import signal
+import socket
 import sys
 
 import dbus
@@ -89,6 +93,17 @@ def main():
         bus = dbus.SessionBus()
         keep.append(dbus.service.BusName("org.freedesktop.ScreenSaver", bus, do_not_queue=True))
         keep.append(SaverOn(bus, "/org/freedesktop/ScreenSaver"))
+    elif mode == "silent-bus":
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(sys.argv[2])
+        listener.listen(16)
+
+        def accepted(*_):
+            keep.append(listener.accept()[0])
+            say("accepted")
+            return GLib.SOURCE_CONTINUE
+
+        GLib.io_add_watch(listener.fileno(), GLib.IO_IN, accepted)
     elif mode == "login1":
         bus = dbus.SystemBus()
         keep.append(dbus.service.BusName("org.freedesktop.login1", bus, do_not_queue=True))

@@ -2,7 +2,8 @@
 # tovrik-idle's switches that need no display: --enable writes the user's
 # autostart entry with the program and the delay (a valid desktop entry),
 # --disable removes it; --help and --version print and succeed; a bad delay
-# or switch gets one line and a non-zero status.
+# or switch gets one line and a non-zero status, and so does a run with no
+# display.
 set -u
 . "$(dirname "$0")/lib.sh"
 IDLE=$(readlink -f "$TOVRIK_IDLE")
@@ -49,6 +50,7 @@ check "  ... saying it was off" grep -q "already off" <<<"$OUT"
 run_idle --help
 check "--help prints the usage" test "$RAN" -eq 0 -a -n "$OUT"
 check "  ... naming every switch" bash -c 'for s in --delay --enable --disable --version; do grep -qe "$s" <<<"$1" || exit 1; done' _ "$OUT"
+check "  ... and that a signal ignored at the start stays ignored" grep -q "nohup" <<<"$OUT"
 run_idle --version
 check "--version prints the version" grep -qE '^tovrik-idle [0-9]' <<<"$OUT"
 
@@ -62,4 +64,14 @@ for args in "--delay 0" "--delay abc" "--delay" "--delay 40000" "--bogus" "--ena
   # shellcheck disable=SC2086
   check "refused with one line: $args" bad $args
 done
+# No display named: nothing to run for, which a session script or a service
+# manager must be told.
+run_idle --delay 5
+check "with no display it ends with status 1 and one line" \
+  test "$RAN" -eq 1 -a "$ERR" = "tovrik-idle: no display could be opened"
+# Nor where WAYLAND_DISPLAY is longer than a socket's path may be: the same
+# one line, none of the Wayland library's.
+WAYLAND_DISPLAY=$(printf 'w%.0s' $(seq 200)) run_idle --delay 5
+check "with an over-long WAYLAND_DISPLAY it ends with status 1 and one line" \
+  test "$RAN" -eq 1 -a "$ERR" = "tovrik-idle: no display could be opened"
 finish

@@ -67,4 +67,26 @@ foreign_row() {
   wait_saver 30 || { show_idle_log; return 1; }
 }
 check "another program's saver on the service holds the saver off until it goes" foreign_row
+
+# The session bus dies while a player holds the saver off through it, and the
+# player ends after it: the launcher says so once, lets the hold go and goes
+# on with what it has left.
+bus_gone_row() {
+  stop_idle
+  start_idle --delay "$DELAY"
+  local before
+  before=$(held_count)
+  peer inhibit || return 1
+  end_saver_with_input || return 1
+  poll 30 held_again "$before" || { echo "  not held off by the player"; show_idle_log; return 1; }
+  end_process "$BUS_PID"
+  BUS_PID=
+  end_process "$PEER"
+  wait_saver 30 || { show_idle_log; return 1; }
+  [ "$(grep -c 'session bus has gone' "$IDLE_LOG")" = 1 ] || { echo "  not said once"; show_idle_log; return 1; }
+  end_saver_with_input || return 1
+  wait_saver 30 || { show_idle_log; return 1; }
+  process_alive "$IDLE_PID" || { echo "  the launcher ended"; return 1; }
+}
+check "a session bus that dies takes its holds along; the launcher goes on" bus_gone_row
 finish

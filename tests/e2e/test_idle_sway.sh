@@ -91,21 +91,18 @@ check "after the next delay it starts the saver again" poll 20 other_saver "${fi
 check "the saver shows again" shows_saver
 
 # --- Launchers refused ------------------------------------------------------------
-# A second launcher for the same compositor, however WAYLAND_DISPLAY names it
-# (its socket's name, its path); one with no runtime folder for the lock; and
-# one whose lock file is a link someone put there (the compositor reached
-# through a link named "linked", whose lock file links to a file of the user's).
+# A second launcher for the same compositor, however WAYLAND_DISPLAY names it:
+# its socket's name, its path, its path with no runtime folder of the user's,
+# and a link to the socket. The lock is the socket's own, beside it.
 run=$WL_WORK/run
 mkdir -p "$WL_WORK/links"
 ln -s "$run/$WAYLAND_DISPLAY" "$WL_WORK/links/linked"
-ln -s "$WL_WORK/home/lock-target" "$run/tovrik-idle-linked.lock"
-chown -h "$WL_USER:" "$run/tovrik-idle-linked.lock"
 refusals=(
   # environment                                        | the one line
   "WAYLAND_DISPLAY=$WAYLAND_DISPLAY                     | tovrik-idle already runs for the Wayland compositor $WAYLAND_DISPLAY"
   "WAYLAND_DISPLAY=$run/$WAYLAND_DISPLAY                | tovrik-idle already runs for the Wayland compositor $run/$WAYLAND_DISPLAY"
-  "XDG_RUNTIME_DIR= WAYLAND_DISPLAY=$run/$WAYLAND_DISPLAY | XDG_RUNTIME_DIR names no folder for the lock that keeps to one tovrik-idle per Wayland compositor"
-  "WAYLAND_DISPLAY=$WL_WORK/links/linked                | the lock file $run/tovrik-idle-linked.lock could not be opened: Too many levels of symbolic links"
+  "XDG_RUNTIME_DIR= WAYLAND_DISPLAY=$run/$WAYLAND_DISPLAY | tovrik-idle already runs for the Wayland compositor $run/$WAYLAND_DISPLAY"
+  "WAYLAND_DISPLAY=$WL_WORK/links/linked                | tovrik-idle already runs for the Wayland compositor $WL_WORK/links/linked"
 )
 for row in "${refusals[@]}"; do
   env=$(echo "${row%%|*}" | xargs) line=$(echo "${row#*|}" | sed 's/^ *//')
@@ -122,7 +119,6 @@ for row in "${refusals[@]}"; do
   check "$env: the launcher is refused (status $status)" test "$status" = 1
   check "$env: with one line saying why" test "$(cat "$out")" = "tovrik-idle: $line"
 done
-check "no lock file was made through the link" test ! -e "$WL_WORK/home/lock-target"
 check "the first launcher goes on" launcher_runs
 
 # --- SIGTERM -------------------------------------------------------------------------

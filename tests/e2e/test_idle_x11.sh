@@ -5,11 +5,15 @@
 # and `xdg-screensaver suspend` hold it off until they stop; the server's
 # screen saver turned on by hand starts it at once; one launcher per
 # display, none beside the xscreensaver daemon or another program that shows
-# the server's saver; SIGTERM ends the launcher and its saver and puts the
-# server's timeout back; a lost display ends it with one line and status 1.
+# the server's saver; SIGTERM ends the launcher and its saver, puts the
+# server's timeout back and ends it by the signal; SIGINT and SIGTERM end it
+# during start-up too, which gives up a session bus that never answers; a
+# signal ignored at the start stays ignored; a lost display ends it with one
+# line and status 1.
 set -u
-. "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/idle_lib.sh"
+tests_dir=$(dirname "$0")
+. "$tests_dir/lib.sh"
+. "$tests_dir/idle_lib.sh"
 : "${TOVRIK_IDLE:?the tovrik-idle program}"
 SUSPEND=${TOVRIK_TEST_SAVER_SUSPEND:?the test program that suspends the server saver}
 DELAY=3
@@ -204,6 +208,8 @@ sigterm_ends_and_restores() { # sigterm_ends_and_restores TIMEOUT CYCLE
   kill -TERM "$IDLE_PID"
   ends_within "$IDLE_PID" 20 || { echo "  the launcher did not end"; return 1; }
   IDLE_PID=
+  # Ended by the signal, as programs end by one, once all is put back.
+  [ "$ENDED_STATUS" = 143 ] || { echo "  status $ENDED_STATUS"; return 1; }
   wait_gone "$SAVER_PID" 20 || { echo "  the saver outlived the launcher"; return 1; }
   [ "$(server_timeout) $(server_cycle)" = "$1 $2" ] ||
     { echo "  the server's timeout and cycle are $(server_timeout) $(server_cycle), not $1 $2"; return 1; }
@@ -212,6 +218,99 @@ for settings in "500 50" "0 0"; do
   # shellcheck disable=SC2086
   check "SIGTERM while the saver runs ends both and puts the server's timeout back ($settings)" \
     row sigterm sigterm_ends_and_restores $settings
+done
+
+# with_signals IGNORED COMMAND... &: the background job becomes the command,
+# with the ending signals at their default but for those named IGNORED (a
+# script's background jobs start with SIGINT ignored).
+with_signals() {
+  local ignored=$1
+  shift
+  exec /usr/bin/python3 -c '
+import os, signal, sys
+for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+    signal.signal(getattr(signal, name), signal.SIG_IGN if name in sys.argv[1].split(",") else signal.SIG_DFL)
+os.execvp(sys.argv[2], sys.argv[2:])' "$ignored" "$@"
+}
+
+# launcher_on_silent_bus: a launcher (IDLE_PID) whose session bus takes the
+# connection and never answers, once it has connected to it.
+launcher_on_silent_bus() {
+  local log=$E2E_TMP/silent.$RANDOM socket=$E2E_TMP/silent-bus.$RANDOM
+  /usr/bin/python3 "$tests_dir/idle_bus_peer.py" silent-bus "$socket" >"$log" 2>&1 &
+  HELPER_PID=$!
+  poll 30 grep -q '^ready' "$log" || { echo "  the silent bus did not start"; return 1; }
+  IDLE_LOG=$E2E_TMP/silent-idle.$RANDOM
+  DBUS_SESSION_BUS_ADDRESS=unix:path=$socket with_signals "" "$TOVRIK_IDLE" --delay "$DELAY" 2>"$IDLE_LOG" &
+  IDLE_PID=$!
+  poll 30 grep -q '^accepted' "$log" || { echo "  the launcher did not connect to the bus"; return 1; }
+}
+
+# An ending signal while start-up waits for the silent bus ends the launcher
+# at once, by that signal.
+signal_in_start_up() { # signal_in_start_up SIGNAL
+  launcher_on_silent_bus || return 1
+  kill "-$1" "$IDLE_PID"
+  ends_within "$IDLE_PID" 20 || { echo "  still running 20 s after SIG$1"; IDLE_PID=; return 1; }
+  IDLE_PID=
+  [ "$ENDED_STATUS" = $((128 + $(kill -l "$1"))) ] || { echo "  status $ENDED_STATUS"; return 1; }
+  timeout_is 500 || { echo "  the server's timeout became $(server_timeout)"; return 1; }
+}
+for sig in INT TERM; do
+  xset s 500 50
+  check "SIG$sig while start-up waits for a silent session bus ends the launcher by it" \
+    row start-up signal_in_start_up "$sig"
+done
+
+# Left alone, start-up gives the silent bus up in bounded time: status 1 and
+# one line naming what it waited for.
+start_up_bounded() {
+  launcher_on_silent_bus || return 1
+  ends_within "$IDLE_PID" 90 || { echo "  still starting up after 90 s"; IDLE_PID=; return 1; }
+  IDLE_PID=
+  [ "$ENDED_STATUS" = 1 ] || { echo "  status $ENDED_STATUS"; return 1; }
+  [ "$(wc -l <"$IDLE_LOG")" = 1 ] && grep -q '^tovrik-idle: start-up waited .* for the session bus' "$IDLE_LOG" ||
+    { echo "  said:"; show_idle_log; return 1; }
+  timeout_is 500 || { echo "  the server's timeout became $(server_timeout)"; return 1; }
+}
+check "start-up waiting for a silent session bus gives up in bounded time" row start-up start_up_bounded
+
+# A signal ignored when the launcher started (SIGHUP under nohup) stays
+# ignored; the others still end it.
+ignored_stays_ignored() {
+  xdotool mousemove 5 5
+  IDLE_LOG=$E2E_TMP/nohup-idle.$RANDOM
+  with_signals SIGHUP "$TOVRIK_IDLE" --delay "$DELAY" 2>"$IDLE_LOG" &
+  IDLE_PID=$!
+  poll 30 timeout_is "$DELAY" || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
+  kill -HUP "$IDLE_PID"
+  kill -TERM "$IDLE_PID"
+  ends_within "$IDLE_PID" 20 || { echo "  still running 20 s after SIGTERM"; IDLE_PID=; return 1; }
+  IDLE_PID=
+  [ "$ENDED_STATUS" = 143 ] || { echo "  status $ENDED_STATUS: not ended by SIGTERM"; return 1; }
+}
+check "SIGHUP ignored at the start stays ignored" row nohup ignored_stays_ignored
+
+# WAYLAND_DISPLAY naming a socket of another kind (the X server's, a bus's):
+# the launcher runs on X, and so does the saver it starts, which shows.
+other_socket() { # other_socket x|bus
+  local socket=/tmp/.X11-unix/X$XVFB_DISPLAY
+  if [ "$1" = bus ]; then
+    socket=$E2E_TMP/other-bus.$RANDOM
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$socket" >/dev/null 2>&1 &
+    HELPER_PID=$!
+  fi
+  poll 30 test -S "$socket" || { echo "  no socket at $socket"; return 1; }
+  xdotool mousemove 5 5
+  IDLE_LOG=$E2E_TMP/other-socket.$RANDOM
+  WAYLAND_DISPLAY=$socket TOVRIK_DEBUG=1 "$TOVRIK_IDLE" --delay "$DELAY" 2>"$IDLE_LOG" &
+  IDLE_PID=$!
+  poll 30 timeout_is "$DELAY" || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
+  wait_saver 30 || return 1
+  lit_in_time 20 root_shot 640x480+0+0
+}
+for kind in x bus; do
+  check "WAYLAND_DISPLAY naming the $kind socket: the launcher and its saver run on X" row other other_socket "$kind"
 done
 
 # Refusals: what runs first on the display, then a launcher that must end at

@@ -21,6 +21,9 @@ class ScreenSaverObject : public QObject, protected QDBusContext {
   void UnInhibit(uint cookie);
 
  private:
+  // Whether the service has its name, so that the call was made to it; else
+  // answers the call with an error.
+  bool answering();
   ScreenSaverService& service_;
 };
 

@@ -12,57 +12,77 @@ namespace {
 
 constexpr const char* kName = "org.freedesktop.ScreenSaver";
 
-// Outside text as kept: control characters made spaces, cut to the length.
+// Outside text as kept: control and format characters (direction overrides
+// among them) and line and paragraph separators made spaces, cut to the
+// length.
 QString keptText(const QString& text) {
   QString kept = text.left(ScreenSaverService::kMaxTextLength);
   // Not half a character at the cut.
   if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
   for (QChar& c : kept)
-    if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) c = QLatin1Char(' ');
+    switch (c.category()) {
+      case QChar::Other_Control:
+      case QChar::Other_Format:
+      case QChar::Separator_Line:
+      case QChar::Separator_Paragraph:
+        c = QLatin1Char(' ');
+        break;
+      default:
+        break;
+    }
   return kept.trimmed();
 }
 
 }  // namespace
 
-ScreenSaverService::ScreenSaverService(QDBusConnection connection, std::function<void()> released)
-    : connection_(std::move(connection)), released_(std::move(released)) {
-  if (!connection_.isConnected()) return;
-  // The objects first, so that a caller that sees the name finds them.
+ScreenSaverService::ScreenSaverService(QDBusConnection connection, std::function<void()> released,
+                                       unsigned lastCookie)
+    : connection_(std::move(connection)), released_(std::move(released)), lastCookie_(lastCookie) {
+  QDBusConnectionInterface* bus = connection_.isConnected() ? connection_.interface() : nullptr;
+  if (!bus) return;
+  // The objects first, so that a caller that sees the name finds them; they
+  // answer only while this program has the name.
   for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"}) {
     auto object = std::make_unique<ScreenSaverObject>(*this);
     if (connection_.registerObject(path, object.get(), QDBusConnection::ExportScriptableSlots |
                                                             QDBusConnection::ExportNonScriptableSlots))
       objects_.push_back(std::move(object));
   }
-  // Asked for once: taken now or left to the program that has it.
-  QDBusConnectionInterface* bus = connection_.interface();
-  const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-      bus ? bus->registerService(kName, QDBusConnectionInterface::DontQueueService,
-                                 QDBusConnectionInterface::DontAllowReplacement)
-          : QDBusReply<QDBusConnectionInterface::RegisterServiceReply>();
-  owned_ = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
-  if (!owned_) {
-    for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"}) connection_.unregisterObject(path);
-    objects_.clear();
-    return;
-  }
   callers_ = std::make_unique<QDBusServiceWatcher>();
   callers_->setConnection(connection_);
   callers_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   QObject::connect(callers_.get(), &QDBusServiceWatcher::serviceUnregistered,
                    [this](const QString& caller) { callerLeft(caller); });
+  // In the name's queue while another program has it: the bus gives it to
+  // this program once that one leaves.
+  name_ = std::make_unique<QDBusServiceWatcher>(kName, connection_, QDBusServiceWatcher::WatchForOwnerChange);
+  QObject::connect(name_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                   [this](const QString&, const QString&, const QString& now) {
+                     if (now == connection_.baseService()) owned_ = true;
+                   });
+  const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+      bus->registerService(kName, QDBusConnectionInterface::QueueService,
+                           QDBusConnectionInterface::DontAllowReplacement);
+  if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) owned_ = true;
 }
 
 ScreenSaverService::~ScreenSaverService() {
-  if (!owned_) return;
+  name_.reset();
   callers_.reset();
+  if (!connection_.isConnected()) return;
   for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"}) connection_.unregisterObject(path);
+  // Owned, or still waiting in the name's queue.
   if (QDBusConnectionInterface* bus = connection_.interface()) bus->unregisterService(kName);
 }
 
+const char* ScreenSaverService::name() { return kName; }
+
 std::string ScreenSaverService::heldBy() const {
   if (held_.empty()) return {};
-  const Inhibition& first = held_.begin()->second;
+  const Inhibition& first =
+      std::min_element(held_.begin(), held_.end(), [](const auto& a, const auto& b) {
+        return a.second.taken < b.second.taken;
+      })->second;
   std::string by = "a program keeps the screen on: " +
                    (first.application.isEmpty() ? std::string("(unnamed)") : first.application.toStdString());
   if (!first.reason.isEmpty()) by += " (" + first.reason.toStdString() + ")";
@@ -78,7 +98,7 @@ unsigned ScreenSaverService::inhibit(const QString& caller, const QString& appli
   do ++cookie;
   while (cookie == 0 || held_.count(cookie));
   lastCookie_ = cookie;
-  held_.emplace(cookie, Inhibition{caller, keptText(application), keptText(reason)});
+  held_.emplace(cookie, Inhibition{caller, keptText(application), keptText(reason), taken_++});
   if (ofCaller == 0) {
     callers_->addWatchedService(caller);
     // A caller that left before the watch began is seen here: the bus answers

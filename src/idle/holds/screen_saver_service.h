@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,14 +29,17 @@ class ScreenSaverService {
   static constexpr int kMaxTextLength = 80;
 
   // Takes the name on the connection when no other program holds it; else
-  // stays idle. `released` runs when the last inhibition ends.
-  ScreenSaverService(QDBusConnection connection, std::function<void()> released);
+  // waits in the name's queue and takes it once that program leaves,
+  // answering nothing meanwhile. `released` runs when the last inhibition
+  // ends. Cookies are given from `lastCookie` + 1 on, wrapping past 0.
+  ScreenSaverService(QDBusConnection connection, std::function<void()> released, unsigned lastCookie = 0);
   ~ScreenSaverService();
   ScreenSaverService(const ScreenSaverService&) = delete;
   ScreenSaverService& operator=(const ScreenSaverService&) = delete;
 
   // Whether this program holds the name.
   bool owned() const { return owned_; }
+  static const char* name();
   // Empty while no inhibition is held; else which program holds the oldest
   // and why.
   std::string heldBy() const;
@@ -51,6 +55,7 @@ class ScreenSaverService {
     QString caller;
     QString application;
     QString reason;
+    std::uint64_t taken;  // the order inhibitions came in
   };
   void callerLeft(const QString& caller);
   void forget(const QString& caller);
@@ -60,8 +65,10 @@ class ScreenSaverService {
   bool owned_ = false;
   std::vector<std::unique_ptr<QObject>> objects_;
   std::unique_ptr<QDBusServiceWatcher> callers_;
-  std::map<unsigned, Inhibition> held_;  // by cookie, oldest first
+  std::unique_ptr<QDBusServiceWatcher> name_;  // its owner, while another program has it
+  std::map<unsigned, Inhibition> held_;  // by cookie
   unsigned lastCookie_ = 0;
+  std::uint64_t taken_ = 0;  // inhibitions taken so far
 };
 
 }  // namespace tovrik

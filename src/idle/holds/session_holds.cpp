@@ -2,6 +2,7 @@
 
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,13 @@ SessionHolds::SessionHolds(std::function<void()> released) : parts_(std::make_un
 SessionHolds::~SessionHolds() = default;
 
 std::string SessionHolds::heldOffBy() {
+  // A session bus that has gone takes the inhibitions held through it along:
+  // none of their programs can give them back. The other holds go on.
+  if (parts_->session && !parts_->session->isConnected()) {
+    std::fprintf(stderr, "tovrik-idle: the session bus has gone: programs can no longer hold the saver off through it\n");
+    parts_->service.reset();
+    parts_->session.reset();
+  }
   if (parts_->service)
     if (std::string by = parts_->service->heldBy(); !by.empty()) return by;
   // Asked all at once, so that the wait is one timeout at most; names nobody

@@ -1,5 +1,6 @@
 #include "idle/launcher/idle_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #ifndef TOVRIK_VERSION
@@ -10,13 +11,17 @@ namespace tovrik {
 
 namespace {
 
-// A whole number within the bounds, written with digits only.
+// A whole number within the bounds, written with digits only; leading zeros,
+// however many, change nothing.
 bool readDelay(const std::string& text, int& seconds) {
-  if (text.empty() || text.size() > 9) return false;
+  if (text.empty()) return false;
   for (const char c : text)
     if (c < '0' || c > '9') return false;
+  const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+  // More digits than the largest delay has cannot be within the bounds.
+  if (text.size() - first > std::to_string(kMaxDelaySeconds).size()) return false;
   int value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
+  std::from_chars(text.data() + first, text.data() + text.size(), value);
   if (value < kMinDelaySeconds || value > kMaxDelaySeconds) return false;
   seconds = value;
   return true;
@@ -86,7 +91,8 @@ std::string idleUsage() {
          "  --help, -h       shows this text\n"
          "  --version        shows the version\n"
          "\n"
-         "SIGTERM, SIGINT and SIGHUP end it and the saver it started.\n"
+         "SIGTERM, SIGINT and SIGHUP end it and the saver it started, by that signal;\n"
+         "one ignored when it started stays ignored (SIGHUP under nohup).\n"
          "\n"
          "See \"man tovrik-idle\" for more.\n";
 }

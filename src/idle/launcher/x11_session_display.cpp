@@ -4,7 +4,6 @@
 // tovrik-idle's: an invisible one, so that the server never blanks the screen
 // over the saver.
 
-#include <unistd.h>
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
@@ -16,25 +15,17 @@
 #include <vector>
 
 #include "idle/launcher/session_display.h"
-#include "idle/launcher/x11_link.h"
 #include "idle/sources/x11_screen_saver_source.h"
-#include "platform/event_loop.h"
 #include "platform/environment.h"
-#include "platform/x11/x_screen.h"
+#include "platform/event_loop.h"
+#include "platform/program_end.h"
+#include "platform/x11/connection.h"
 
 namespace tovrik {
 
 namespace {
 
 bool debugging() { return environmentFlag("TOVRIK_DEBUG"); }
-
-// Ends at once with status 1 after one line; the saver, if one runs, ends
-// with the launcher.
-[[noreturn]] void endWith(const std::string& line) {
-  std::fprintf(stderr, "tovrik-idle: %s\n", line.c_str());
-  std::fflush(nullptr);
-  _exit(1);
-}
 
 // ":N", or "HOST:N" for a display elsewhere, without the screen.
 std::string displayName() {
@@ -59,24 +50,22 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name, bool onlyIf
 
 class X11SessionDisplay : public SessionDisplay {
  public:
-  X11SessionDisplay(EventLoop& loop, xcb_connection_t* connection, xcb_window_t root)
-      : link_(std::make_shared<X11Link>(connection, root, displayName())) {
+  explicit X11SessionDisplay(std::unique_ptr<XConnection> connection)
+      : connection_(std::move(connection)), displayName_(displayName()) {
     if (const xcb_query_extension_reply_t* saver =
-            xcb_get_extension_data(connection, &xcb_screensaver_id);
+            xcb_get_extension_data(connection_->get(), &xcb_screensaver_id);
         saver && saver->present) {
       saverExtension_ = true;
       saverFirstEvent_ = saver->first_event;
     }
-    watch_ = loop.watchReadable(xcb_get_file_descriptor(connection), [this] { readEvents(); });
-    link_->readQueued = [this] { readQueued(); };
+    connection_->listenToOthers([this](const xcb_generic_event_t& event) { dispatch(event); });
   }
 
   ~X11SessionDisplay() override {
-    watch_.reset();
-    link_->readQueued = nullptr;
-    xcb_connection_t* connection = link_->connection;
+    connection_->listenToOthers(nullptr);
+    xcb_connection_t* connection = connection_->get();
     if (xcb_connection_has_error(connection)) return;
-    if (saverWindowSet_) xcb_screensaver_unset_attributes(connection, link_->root);
+    if (saverWindowSet_) xcb_screensaver_unset_attributes(connection, connection_->root());
     if (window_) xcb_destroy_window(connection, window_);
     // A reply to a later request: the display is free for another launcher
     // once this one has ended.
@@ -84,8 +73,8 @@ class X11SessionDisplay : public SessionDisplay {
   }
 
   std::string claim() override {
-    xcb_connection_t* connection = link_->connection;
-    const std::string here = " on display " + link_->displayName;
+    xcb_connection_t* connection = connection_->get();
+    const std::string here = " on display " + displayName_;
     // One per display, whatever screen DISPLAY names: the server's screen
     // saver timer is the display's.
     claimAtom_ = atomNamed(connection, "_TOVRIK_IDLE_S0", false);
@@ -95,7 +84,7 @@ class X11SessionDisplay : public SessionDisplay {
 
     window_ = xcb_generate_id(connection);
     const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window_, link_->root, -1, -1, 1, 1, 0,
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window_, connection_->root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     const xcb_timestamp_t time = serverTime();
@@ -112,7 +101,7 @@ class X11SessionDisplay : public SessionDisplay {
       const std::uint32_t saverValues[] = {1};
       xcb_generic_error_t* error = xcb_request_check(
           connection, xcb_screensaver_set_attributes_checked(
-                          connection, link_->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, 0,
+                          connection, connection_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, 0,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, saverValues));
       if (error) {
         const bool taken = error->error_code == XCB_ACCESS;
@@ -127,27 +116,27 @@ class X11SessionDisplay : public SessionDisplay {
         saverWindowSet_ = true;
       }
     }
-    readQueued();
-    return xcb_connection_has_error(connection) ? lostLine() : "";
+    if (xcb_connection_has_error(connection)) return lostLine();
+    connection_->dispatchQueued();
+    return "";
   }
 
   std::unique_ptr<IdleSource> idleSource() override {
     if (!saverExtension_) return nullptr;
-    return std::make_unique<X11ScreenSaverSource>(link_);
+    return std::make_unique<X11ScreenSaverSource>(*connection_, saverNotified_);
   }
 
  private:
   void confirmConnected() override {
-    xcb_connection_t* connection = link_->connection;
+    xcb_connection_t* connection = connection_->get();
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    if (xcb_connection_has_error(connection)) endWith(lostLine());
-    readQueued();
+    connection_->dispatchQueued();
   }
 
   static std::string lostLine() { return "the connection to the display was lost"; }
 
   xcb_window_t owner() {
-    xcb_connection_t* connection = link_->connection;
+    xcb_connection_t* connection = connection_->get();
     xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, claimAtom_), nullptr);
     const xcb_window_t window = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
@@ -158,11 +147,11 @@ class X11SessionDisplay : public SessionDisplay {
   // The xscreensaver daemon marks a window of its own, a child of the root,
   // with its version.
   bool daemonRuns() {
-    xcb_connection_t* connection = link_->connection;
+    xcb_connection_t* connection = connection_->get();
     const xcb_atom_t version = atomNamed(connection, "_SCREENSAVER_VERSION", true);
     if (version == XCB_ATOM_NONE) return false;
     xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, link_->root), nullptr);
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, connection_->root()), nullptr);
     if (!tree) return false;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     std::vector<xcb_get_property_cookie_t> cookies;
@@ -183,7 +172,7 @@ class X11SessionDisplay : public SessionDisplay {
   // A time of the server's, from a change to the own window's property;
   // CurrentTime when the connection is lost.
   xcb_timestamp_t serverTime() {
-    xcb_connection_t* connection = link_->connection;
+    xcb_connection_t* connection = connection_->get();
     static constexpr char kName[] = "tovrik-idle";
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
                         XCB_ATOM_STRING, 8, sizeof kName - 1, kName);
@@ -195,7 +184,7 @@ class X11SessionDisplay : public SessionDisplay {
         std::free(event);
         return time;
       }
-      dispatch(event);
+      connection_->handle(event);
       std::free(event);
     }
     return XCB_CURRENT_TIME;
@@ -204,80 +193,54 @@ class X11SessionDisplay : public SessionDisplay {
   // Tells the clients that follow the root's managers that the selection has
   // an owner.
   void announce(xcb_timestamp_t time) {
-    xcb_connection_t* connection = link_->connection;
+    xcb_connection_t* connection = connection_->get();
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = link_->root;
+    message.window = connection_->root();
     message.type = atomNamed(connection, "MANAGER", false);
     message.data.data32[0] = time;
     message.data.data32[1] = claimAtom_;
     message.data.data32[2] = window_;
-    xcb_send_event(connection, 0, link_->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+    xcb_send_event(connection, 0, connection_->root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
   }
 
-  void readEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(link_->connection)) {
-      dispatch(event);
-      std::free(event);
-    }
-    if (xcb_connection_has_error(link_->connection)) endWith(lostLine());
-  }
-
-  void readQueued() {
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(link_->connection)) {
-      dispatch(event);
-      std::free(event);
-    }
-  }
-
-  void dispatch(const xcb_generic_event_t* event) {
-    const std::uint8_t type = event->response_type & 0x7F;
-    if (type == 0) {
-      if (debugging()) {
-        const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
-        std::fprintf(stderr, "tovrik-idle: X error %u of request %u.%u\n", error->error_code,
-                     error->major_code, error->minor_code);
-      }
-      return;
-    }
+  // The events of the server's screen saver and of the claim; X errors are
+  // the connection's.
+  void dispatch(const xcb_generic_event_t& event) {
+    const std::uint8_t type = event.response_type & 0x7F;
     if (saverExtension_ && type == saverFirstEvent_ + XCB_SCREENSAVER_NOTIFY) {
-      const auto* notify = reinterpret_cast<const xcb_screensaver_notify_event_t*>(event);
-      if (notify->root == link_->root && link_->saverNotified) link_->saverNotified(notify->state);
+      const auto& notify = reinterpret_cast<const xcb_screensaver_notify_event_t&>(event);
+      if (notify.root == connection_->root() && saverNotified_) saverNotified_(notify.state);
       return;
     }
     if (type == XCB_SELECTION_CLEAR) {
       // Another tovrik-idle that started at the same moment took the display
       // after all; it keeps the server's settings as it has made them.
-      const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
-      if (window_ && clear->owner == window_ && clear->selection == claimAtom_)
-        endWith("another tovrik-idle took display " + link_->displayName);
+      const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(event);
+      if (window_ && clear.owner == window_ && clear.selection == claimAtom_)
+        endProgramWithError("another tovrik-idle took display " + displayName_);
     }
   }
 
-  std::shared_ptr<X11Link> link_;
+  std::unique_ptr<XConnection> connection_;
+  const std::string displayName_;  // ":N" or "HOST:N", for messages
+  std::function<void(std::uint8_t)> saverNotified_;  // set while an idle source watches
   bool saverExtension_ = false;
   std::uint8_t saverFirstEvent_ = 0;
   bool saverWindowSet_ = false;  // the server's saver window is ours
   xcb_atom_t claimAtom_ = XCB_ATOM_NONE;
   xcb_window_t window_ = XCB_WINDOW_NONE;  // owns the claim
-  std::unique_ptr<ReadWatch> watch_;
 };
 
 }  // namespace
 
 std::unique_ptr<SessionDisplay> openX11SessionDisplay(EventLoop& loop) {
-  int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+  std::unique_ptr<XConnection> connection = XConnection::connectIfReachable(loop);
   if (!connection) return nullptr;
-  if (xcb_connection_has_error(connection)) {
-    xcb_disconnect(connection);
-    return nullptr;
-  }
-  const xcb_window_t root = xScreenNumbered(connection, screenNumber)->root;
-  return std::make_unique<X11SessionDisplay>(loop, connection, root);
+  return std::make_unique<X11SessionDisplay>(std::move(connection));
 }
 
 }  // namespace tovrik

@@ -51,6 +51,9 @@ class MutterIdleSource final : public QObject, public IdleSource {
                        if (now != owner_) lost("GNOME's idle monitor has left the session bus");
                      });
     bus_.connect(owner_, kPath, kMonitor, "WatchFired", this, SLOT(fired(uint)));
+    // The session bus itself went, and the monitor's watches with it.
+    bus_.connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local", "Disconnected", this,
+                 SLOT(busGone()));
     // Gone before the watch above began.
     if (!hasOwner(bus_, owner_)) lost("GNOME's idle monitor has left the session bus");
     addIdleWatch(delayMs);
@@ -72,6 +75,8 @@ class MutterIdleSource final : public QObject, public IdleSource {
   const char* name() const override { return "org.gnome.Mutter.IdleMonitor"; }
 
  private Q_SLOTS:
+  void busGone() { lost("the session bus has gone, and GNOME's idle monitor with it"); }
+
   void fired(uint id) {
     // Sent before the monitor had the watch removed.
     if (id == removedWatch_) return;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "idle/launcher/x11_link.h"
+#include "platform/x11/connection.h"
 
 namespace tovrik {
 
@@ -21,14 +21,15 @@ std::int16_t timeoutOf(std::int32_t delayMs) {
 
 }  // namespace
 
-X11ScreenSaverSource::X11ScreenSaverSource(std::shared_ptr<X11Link> link)
-    : link_(std::move(link)) {}
+X11ScreenSaverSource::X11ScreenSaverSource(XConnection& connection,
+                                           std::function<void(std::uint8_t)>& notified)
+    : connection_(connection), notified_(notified) {}
 
 X11ScreenSaverSource::~X11ScreenSaverSource() {
-  link_->saverNotified = nullptr;
-  xcb_connection_t* connection = link_->connection;
+  notified_ = nullptr;
+  xcb_connection_t* connection = connection_.get();
   if (xcb_connection_has_error(connection)) return;
-  xcb_screensaver_select_input(connection, link_->root, 0);
+  xcb_screensaver_select_input(connection, connection_.root(), 0);
   if (set_) {
     xcb_get_screen_saver_reply_t* now =
         xcb_get_screen_saver_reply(connection, xcb_get_screen_saver(connection), nullptr);
@@ -44,8 +45,8 @@ X11ScreenSaverSource::~X11ScreenSaverSource() {
 
 void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   handlers_ = std::move(handlers);
-  xcb_connection_t* connection = link_->connection;
-  link_->saverNotified = [this](std::uint8_t state) { notified(state); };
+  xcb_connection_t* connection = connection_.get();
+  notified_ = [this](std::uint8_t state) { notified(state); };
   // A lost connection leaves the reply out; the display's reading of events
   // then ends the program.
   xcb_get_screen_saver_reply_t* previous =
@@ -61,7 +62,7 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   // timeout of 0 at the start (the screen saver turned off) is replaced too:
   // while tovrik-idle runs, the server's saver timer is the saver's.
   timeoutSeconds_ = timeoutOf(delayMs);
-  xcb_screensaver_select_input(connection, link_->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+  xcb_screensaver_select_input(connection, connection_.root(), XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
   xcb_set_screen_saver(connection, timeoutSeconds_, previousInterval_, previousBlanking_,
                        previousExposures_);
   set_ = true;
@@ -69,11 +70,11 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   // A screen saver already on gives no notify until input ends it: the
   // session is idle now.
   xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
-      connection, xcb_screensaver_query_info(connection, link_->root), nullptr);
+      connection, xcb_screensaver_query_info(connection, connection_.root()), nullptr);
   const bool on = info && info->state == XCB_SCREENSAVER_STATE_ON;
   std::free(info);
   xcb_flush(connection);
-  if (link_->readQueued) link_->readQueued();
+  connection_.dispatchQueued();
   if (on) {
     guard_ = std::make_unique<QObject>();
     QTimer::singleShot(0, guard_.get(), [this] { notified(XCB_SCREENSAVER_STATE_ON); });
@@ -82,7 +83,7 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
 
 void X11ScreenSaverSource::setDelay(std::int32_t delayMs) {
   if (!set_) return;
-  xcb_connection_t* connection = link_->connection;
+  xcb_connection_t* connection = connection_.get();
   xcb_get_screen_saver_reply_t* now =
       xcb_get_screen_saver_reply(connection, xcb_get_screen_saver(connection), nullptr);
   // A timeout another program set since (a player's `xset s off`) is kept, as

@@ -5,6 +5,8 @@
 // holds a screen saver off on X11: input, a reset (`xset s reset`), a client's
 // suspend of the screen saver and a player's `xset s off`.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "idle/sources/idle_source.h"
@@ -13,11 +15,14 @@ class QObject;
 
 namespace tovrik {
 
-struct X11Link;
+class XConnection;
 
 class X11ScreenSaverSource : public IdleSource {
  public:
-  explicit X11ScreenSaverSource(std::shared_ptr<X11Link> link);
+  // `notified` is where the display hands on the server's screen-saver
+  // notifications (its notify state: on, off, cycle); the source fills it
+  // while it lives. The connection outlives the source.
+  X11ScreenSaverSource(XConnection& connection, std::function<void(std::uint8_t state)>& notified);
   // Puts the server's timeout back as it was, unless another program has
   // changed it since (a player that turned the screen saver off keeps it off).
   ~X11ScreenSaverSource() override;
@@ -29,7 +34,8 @@ class X11ScreenSaverSource : public IdleSource {
  private:
   void notified(std::uint8_t state);
 
-  std::shared_ptr<X11Link> link_;
+  XConnection& connection_;
+  std::function<void(std::uint8_t)>& notified_;
   IdleHandlers handlers_;
   bool set_ = false;  // the timeout below was replaced by timeoutSeconds_
   std::int16_t timeoutSeconds_ = 0;

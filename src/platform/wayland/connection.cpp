@@ -92,10 +92,52 @@ WaylandConnection::WaylandConnection(EventLoop& loop) : loop_(loop) {
 WaylandConnection::WaylandConnection(EventLoop& loop, wl_display* display)
     : loop_(loop), display_(display) {}
 
+namespace {
+
+// Whether what took the connection answers a sync request as a compositor
+// does, within the limit: the socket may be another program's (the X
+// server's, the session bus's), which closes it, or answers nothing.
+bool answersAsCompositor(wl_display* display) {
+  bool done = false;
+  wl_callback* sync = wl_display_sync(display);
+  wl_callback_add_listener(sync, &kAnswered, &done);
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+  bool failed = false;
+  while (!done && !failed) {
+    if (wl_display_prepare_read(display) != 0) {
+      failed = wl_display_dispatch_pending(display) < 0;
+      continue;
+    }
+    const bool sending = wl_display_flush(display) < 0;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if ((sending && errno != EAGAIN) || left.count() <= 0) {
+      wl_display_cancel_read(display);
+      failed = true;
+      break;
+    }
+    pollfd ready{wl_display_get_fd(display), static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+    const int n = poll(&ready, 1, static_cast<int>(left.count()));
+    if (n > 0 && (ready.revents & (POLLIN | POLLHUP | POLLERR)))
+      failed = readSocket(display) < 0;
+    else
+      wl_display_cancel_read(display);
+    failed = failed || wl_display_dispatch_pending(display) < 0;
+  }
+  wl_callback_destroy(sync);
+  return done && wl_display_get_error(display) == 0;
+}
+
+}  // namespace
+
 std::unique_ptr<WaylandConnection> WaylandConnection::connectIfReachable(EventLoop& loop) {
   routeLibraryMessages();
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return nullptr;
+  if (!answersAsCompositor(display)) {
+    wl_display_disconnect(display);
+    return nullptr;
+  }
   return std::unique_ptr<WaylandConnection>(new WaylandConnection(loop, display));
 }
 

@@ -43,7 +43,8 @@ class WaylandConnection {
   // watched by the loop; ends the program with one line and status 1 when
   // there is none.
   explicit WaylandConnection(EventLoop& loop);
-  // The same connection, or none when no compositor takes it.
+  // The same connection, or none when no compositor takes it or what takes
+  // it does not answer as one (a socket of another kind) within five seconds.
   static std::unique_ptr<WaylandConnection> connectIfReachable(EventLoop& loop);
   ~WaylandConnection();
   WaylandConnection(const WaylandConnection&) = delete;

@@ -3,6 +3,7 @@
 #include <xcb/randr.h>
 #include <xcb/xinerama.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -22,14 +23,38 @@ bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension) {
   return data && data->present;
 }
 
+// The display DISPLAY names, or null; the number of its screen DISPLAY names.
+xcb_connection_t* openDisplay(int& screenNumber) {
+  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+  if (connection && xcb_connection_has_error(connection)) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  return connection;
+}
+
 }  // namespace
 
 XConnection::XConnection(EventLoop& loop) {
   int screenNumber = 0;
-  connection_ = xcb_connect(nullptr, &screenNumber);
-  if (!connection_ || xcb_connection_has_error(connection_)) {
-    endProgramWithError("no display could be opened");
-  }
+  connection_ = openDisplay(screenNumber);
+  if (!connection_) endProgramWithError("no display could be opened");
+  setUp(loop, screenNumber);
+}
+
+XConnection::XConnection(EventLoop& loop, xcb_connection_t* connection, int screenNumber)
+    : connection_(connection) {
+  setUp(loop, screenNumber);
+}
+
+std::unique_ptr<XConnection> XConnection::connectIfReachable(EventLoop& loop) {
+  int screenNumber = 0;
+  xcb_connection_t* connection = openDisplay(screenNumber);
+  if (!connection) return nullptr;
+  return std::unique_ptr<XConnection>(new XConnection(loop, connection, screenNumber));
+}
+
+void XConnection::setUp(EventLoop& loop, int screenNumber) {
   screen_ = xScreenNumbered(connection_, screenNumber);
   rootWidth_ = screen_->width_in_pixels;
   rootHeight_ = screen_->height_in_pixels;
@@ -131,7 +156,7 @@ void XConnection::printError(const xcb_generic_error_t* error) {
       "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
       "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
   const unsigned code = error->error_code;
-  std::fprintf(stderr, "tovrik: X error %s (%u) of request %u.%u on 0x%x\n",
+  std::fprintf(stderr, "%s: X error %s (%u) of request %u.%u on 0x%x\n", program_invocation_short_name,
                code < std::size(kNames) ? kNames[code] : "of an extension", code, error->major_code,
                error->minor_code, error->resource_id);
 }
@@ -217,6 +242,7 @@ void XConnection::dispatch(const xcb_generic_event_t* event) {
       break;
     }
     default:
+      if (others_) others_(*event);
       break;
   }
 }

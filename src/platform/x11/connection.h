@@ -1,11 +1,12 @@
 #pragma once
-// The saver's own connection to the X server. Its events are read whenever
-// the event pump runs (the connection's socket wakes the pump), or, while
-// frames come, once a frame (see FrameWake), and handed to the handlers
-// of the one window the saver draws in. When the server goes
-// away the program ends at once with one line and status 1. Extensions are
-// used only where the server has them: without RandR or Xinerama the desktop
-// is one monitor the size of the root.
+// The program's own connection to the X server (the saver's, the idle
+// launcher's). Its events are read whenever the event pump runs (the
+// connection's socket wakes the pump), or, while frames come, once a frame
+// (see FrameWake), and handed to the handlers of the one window the program
+// watches, or to the handler of the other events. When the server goes away
+// the program ends at once with one line and status 1. Extensions are used
+// only where the server has them: without RandR or Xinerama the desktop is
+// one monitor the size of the root.
 
 #include <xcb/xcb.h>
 
@@ -45,6 +46,8 @@ class XConnection {
   // Connects to the display named by DISPLAY, its socket watched by the loop;
   // ends the program with one line and status 1 when there is none.
   explicit XConnection(EventLoop& loop);
+  // The same connection, or none when no display can be opened.
+  static std::unique_ptr<XConnection> connectIfReachable(EventLoop& loop);
   ~XConnection();
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
@@ -63,6 +66,12 @@ class XConnection {
   // Sends the events of the window to the handlers from now on. X errors that
   // come as events are printed under TOVRIK_DEBUG and otherwise dropped.
   void listen(xcb_window_t window, XWindowHandlers handlers);
+  // Sends the events no window handler takes (an extension's, a selection's)
+  // to the handler from now on; an empty one drops them.
+  void listenToOthers(std::function<void(const xcb_generic_event_t&)> handler) { others_ = std::move(handler); }
+  // Handles one event its caller read itself (waiting for one of its own),
+  // as the reading of events does.
+  void handle(const xcb_generic_event_t* event) { dispatch(event); }
 
   // Handles every event already read from the server; call it after a request
   // that waited for a reply, since the wait reads the events that came first.
@@ -74,6 +83,8 @@ class XConnection {
   FrameWake& wake() { return *wake_; }
 
  private:
+  XConnection(EventLoop& loop, xcb_connection_t* connection, int screenNumber);
+  void setUp(EventLoop& loop, int screenNumber);
   void dispatch(const xcb_generic_event_t* event);
   static void printError(const xcb_generic_error_t* error);
   void watchScreenChanges();
@@ -90,6 +101,7 @@ class XConnection {
   std::uint8_t randrFirstEvent_ = 0;  // the code of RandR's first event
   xcb_window_t window_ = 0;
   XWindowHandlers handlers_;
+  std::function<void(const xcb_generic_event_t&)> others_;
   std::vector<Rect> exposedAreas_;  // of the burst of exposes so far
   std::unique_ptr<FrameWake> wake_;
 };

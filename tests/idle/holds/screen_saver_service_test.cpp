@@ -10,6 +10,7 @@
 #include <QDBusPendingCall>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 #include <memory>
 #include <vector>
 
@@ -65,8 +66,8 @@ class ScreenSaverServiceTest : public ::testing::Test {
     QDBusConnection::disconnectFromBus(name);
   }
 
-  void startService() {
-    service_ = std::make_unique<ScreenSaverService>(connect("service"), [this] { ++released_; });
+  void startService(unsigned lastCookie = 0) {
+    service_ = std::make_unique<ScreenSaverService>(connect("service"), [this] { ++released_; }, lastCookie);
   }
 
   // Runs the event loop until the condition holds, for at most 20 s.
@@ -169,6 +170,9 @@ struct ForeignCookie {
   int offset;      // from the held cookie; the held one is 0
 };
 
+// The case by its name, in test names and failure messages.
+void PrintTo(const ForeignCookie& c, std::ostream* os) { *os << (c.fromOther ? "from another caller" : "from the caller") << ", offset " << c.offset; }
+
 class ScreenSaverServiceCookieTest : public ScreenSaverServiceTest,
                                      public ::testing::WithParamInterface<ForeignCookie> {};
 
@@ -236,18 +240,78 @@ TEST_F(ScreenSaverServiceTest, AllCallersTogetherHoldAtMostTheTotal) {
   // One given back makes room again.
   unInhibit(players.front(), first);
   EXPECT_NE(inhibit(late, "Late", "film"), 0u);
+  // Full once more: the refused caller tries again once the flood has left,
+  // and is held.
+  QDBusConnection again = connect("again");
+  EXPECT_EQ(call(again, kPath, "Inhibit", {"Again", "film"}).type(), QDBusMessage::ErrorMessage);
+  for (int n = 0; n < callers; ++n) leave(players[std::size_t(n)], "player" + QString::number(n));
+  ASSERT_TRUE(eventually([&] { return service_->heldBy() == "a program keeps the screen on: Late (film)"; }))
+      << service_->heldBy();
+  EXPECT_NE(inhibit(again, "Again", "film"), 0u);
+  EXPECT_EQ(service_->heldBy(), "a program keeps the screen on: Late (film) and 1 more");
+}
+
+TEST_F(ScreenSaverServiceTest, TheOldestIsNamedWhenTheCookiesWrap) {
+  startService(~0u - 1);
+  QDBusConnection player = connect("player");
+  QDBusConnection browser = connect("browser");
+  const unsigned last = inhibit(player, "Player", "film");
+  const unsigned wrapped = inhibit(browser, "Browser", "video");
+  EXPECT_EQ(last, ~0u);
+  EXPECT_EQ(wrapped, 1u);
+  EXPECT_EQ(service_->heldBy(), "a program keeps the screen on: Player (film) and 1 more");
+  unInhibit(player, last);
+  EXPECT_EQ(service_->heldBy(), "a program keeps the screen on: Browser (video)");
+}
+
+TEST_F(ScreenSaverServiceTest, ACallerThatLeavesBeforeItsInhibitIsSeenHoldsNothing) {
+  startService();
+  const QStringList before = connect("probe").interface()->registeredServiceNames().value();
+  // Sent without waiting for the answer, by a program that ends at once;
+  // the service reads the call only once the program has left the bus.
+  QProcess sender;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DBUS_SESSION_BUS_ADDRESS", address_);
+  sender.setProcessEnvironment(environment);
+  sender.start("dbus-send", {"--session", "--type=method_call", QString("--dest=") + kName, kPath,
+                             QString(kName) + ".Inhibit", "string:Leaver", "string:gone"});
+  ASSERT_TRUE(sender.waitForFinished(20000));
+  ASSERT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+  QDBusConnection probe(QStringLiteral("probe"));
+  QDeadlineTimer deadline(20000);
+  while (probe.interface()->registeredServiceNames().value().size() > before.size() && !deadline.hasExpired())
+    QThread::msleep(50);
+  ASSERT_TRUE(eventually([&] { return released_ > 0; })) << service_->heldBy();
+  EXPECT_EQ(service_->heldBy(), "");
 }
 
 TEST_F(ScreenSaverServiceTest, ControlCharactersAreNotKept) {
   startService();
   QDBusConnection player = connect("player");
-  const unsigned cookie = inhibit(player, "Pla\x1byer", "fi\nlm\x07");
-  EXPECT_EQ(service_->heldBy(), "a program keeps the screen on: Pla yer (fi lm)");
+  unInhibit(player, inhibit(player, "Pla\x1byer", "fi\nlm\x07"));
+  EXPECT_EQ(released_, 1);
+  // Format characters (a direction override) and line and paragraph
+  // separators too.
+  const unsigned cookie = inhibit(player, QString::fromUtf8("Pla\u202Eyer"), QString::fromUtf8("fi\u2028l\u2029m"));
+  EXPECT_EQ(service_->heldBy(), "a program keeps the screen on: Pla yer (fi l m)");
   // A name cut at the most kept loses no half of a character.
   unInhibit(player, cookie);
   inhibit(player, QString(ScreenSaverService::kMaxTextLength - 1, 'p') + QString::fromUtf8("\U0001F3AC"), "");
   EXPECT_EQ(service_->heldBy(),
             "a program keeps the screen on: " + std::string(ScreenSaverService::kMaxTextLength - 1, 'p'));
+}
+
+TEST_F(ScreenSaverServiceTest, TheNameIsTakenOnceTheProgramThatHadItLeaves) {
+  QDBusConnection desktop = connect("desktop");
+  ASSERT_TRUE(desktop.registerService(kName));
+  startService();
+  EXPECT_FALSE(service_->owned());
+  leave(desktop, "desktop");
+  ASSERT_TRUE(eventually([&] { return service_->owned(); }));
+  QDBusConnection player = connect("player");
+  EXPECT_EQ(player.interface()->serviceOwner(kName).value(), QDBusConnection(QStringLiteral("service")).baseService());
+  unInhibit(player, inhibit(player, "Player", "film"));
+  EXPECT_EQ(released_, 1);
 }
 
 TEST_F(ScreenSaverServiceTest, TheNameIsLeftToTheProgramThatHasIt) {

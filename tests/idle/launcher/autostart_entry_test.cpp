@@ -29,6 +29,9 @@ struct ExecCase {
   std::string exec;  // as the entry must write it
 };
 
+// The case by its name, in test names and failure messages.
+void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.name; }
+
 class ExecLine : public ::testing::TestWithParam<ExecCase> {};
 
 TEST_P(ExecLine, NamesTheProgramAndTheDelay) {
@@ -111,6 +114,9 @@ struct PathCase {
   const char* home;    // HOME, or null for unset
   std::string path;
 };
+
+// The case by its name, in test names and failure messages.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryPath : public ::testing::TestWithParam<PathCase> {
  protected:

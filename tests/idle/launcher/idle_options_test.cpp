@@ -20,6 +20,9 @@ struct GoodCase {
   bool delayGiven = false;  // by --delay, not the default
 };
 
+// The case by its name, in test names and failure messages.
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
+
 class GoodCommandLine : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodCommandLine, IsRead) {
@@ -38,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{.name = "delay_with_equals", .args = {"--delay=7"}, .action = Action::Run, .delaySeconds = 7, .delayGiven = true},
                       GoodCase{.name = "least", .args = {"--delay", "1"}, .action = Action::Run, .delaySeconds = 1, .delayGiven = true},
                       GoodCase{.name = "most", .args = {"--delay", "32767"}, .action = Action::Run, .delaySeconds = 32767, .delayGiven = true},
+                      GoodCase{.name = "zero_padded", .args = {"--delay", "0032767"}, .action = Action::Run, .delaySeconds = 32767, .delayGiven = true},
+                      GoodCase{.name = "zero_padded_to_ten_digits", .args = {"--delay", "0000000001"},
+                               .action = Action::Run, .delaySeconds = 1, .delayGiven = true},
+                      GoodCase{.name = "zero_padded_long", .args = {"--delay=000000000000000000000300"},
+                               .action = Action::Run, .delaySeconds = 300, .delayGiven = true},
                       GoodCase{.name = "enable", .args = {"--enable"}, .action = Action::Enable, .delaySeconds = 300},
                       GoodCase{.name = "enable_delay_after", .args = {"--enable", "--delay", "60"},
                                .action = Action::Enable, .delaySeconds = 60, .delayGiven = true},
@@ -55,6 +63,9 @@ struct BadCase {
   const char* says;  // a part of the one line that tells what is wrong
 };
 
+// The case by its name, in test names and failure messages.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadCommandLine, IsRefusedWithALineSayingWhy) {
@@ -68,6 +79,8 @@ TEST_P(BadCommandLine, IsRefusedWithALineSayingWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLine,
     ::testing::Values(BadCase{.name = "zero", .args = {"--delay", "0"}, .says = "not \"0\""},
+                      BadCase{.name = "zeros", .args = {"--delay", "0000000000"}, .says = "not \"0000000000\""},
+                      BadCase{.name = "zero_padded_too_long", .args = {"--delay", "0000032768"}, .says = "not \"0000032768\""},
                       BadCase{.name = "too_long", .args = {"--delay", "32768"}, .says = "not \"32768\""},
                       BadCase{.name = "huge", .args = {"--delay", "99999999999999999999"}, .says = "from 1 to 32767"},
                       BadCase{.name = "negative", .args = {"--delay", "-5"}, .says = "not \"-5\""},
