@@ -9,6 +9,8 @@
 #include "idle/launcher/autostart_entry.h"
 #include "idle/launcher/ending_signals.h"
 #include "idle/desktop/gnome_blank_delay.h"
+#include "idle/desktop/saver_pause.h"
+#include "idle/desktop/session_activity.h"
 #include "idle/launcher/idle_options.h"
 #include "idle/launcher/idle_policy.h"
 #include "idle/sources/mutter_idle_source.h"
@@ -78,12 +80,16 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
     }
     if (policyPtr) policyPtr->saverEnded();
   });
+  // While logind says the session is not active (another session or virtual
+  // terminal in front), no saver starts and the one running is held stopped.
+  SaverPause pause([&saver] { return saver.processId(); });
+  SessionActivity session([&pause](bool active) { active ? pause.resume() : pause.stop(); });
   SessionHolds holds([&policyPtr] {
     if (policyPtr) policyPtr->released();
   });
   IdlePolicy policy(events, delayMs,
-                    IdlePolicyHooks{[&holds] {
-                                      std::string by = holds.heldOffBy();
+                    IdlePolicyHooks{[&holds, &session] {
+                                      std::string by = session.active() ? holds.heldOffBy() : "the session is not active";
                                       if (!by.empty() && debugging()) say("held off by " + by);
                                       return by;
                                     },
