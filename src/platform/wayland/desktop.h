@@ -14,7 +14,9 @@
 // Where no output asks for frames (its frame callbacks do not come: the output
 // is off, a lock screen or another full-screen client shows there, or a
 // workspace not shown holds the surface), the saver sleeps before its next
-// frame until one asks again or input comes, and then goes on from there.
+// frame until one asks again or input comes, and then goes on from there. It
+// sleeps on the compositor's socket alone, so that no timer of the animation
+// takes a step meanwhile either; the ending signals end it as ever.
 
 #include <memory>
 #include <vector>
