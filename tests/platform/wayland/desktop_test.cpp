@@ -74,9 +74,11 @@ TEST(WaylandDesktop, CompositorWakesTheProgramUntilTheFirstFrameOnly) {
   EXPECT_EQ(keys, 2) << "the next frame did not read the key";
 }
 
-// A desktop on one output of the test compositor, shown and presented once.
+// A desktop on the outputs of the test compositor (one unless given), shown
+// and presented once.
 struct ShownDesktop {
-  ShownDesktop() {
+  explicit ShownDesktop(std::vector<OutputMode> outputs = {{0, 0, 64, 48}})
+      : compositor(std::move(outputs)) {
     size = desktop.open(image);
     image.resize(size.width, size.height);
     desktop.present({{0, 0, size.width, size.height}});
@@ -99,7 +101,7 @@ struct ShownDesktop {
   void present(int n) {
     for (std::uint32_t id : compositor.heldBuffers()) compositor.release(id);
     image.fill(n % 2 ? kBlack : Pixel{0xff0000});
-    desktop.present({{0, 0, 8, 8}});
+    desktop.present({{0, 0, size.width, size.height}});
   }
 
   // The desktop connects to the compositor named here (made before it).
@@ -107,7 +109,7 @@ struct ShownDesktop {
     return setenv("WAYLAND_SOCKET", std::to_string(c.connectClient()).c_str(), 1) == 0;
   }
 
-  TestCompositor compositor{{{0, 0, 64, 48}}};
+  TestCompositor compositor;
   bool connected = named(compositor);
   int keys = 0;
   VirtualTime time;
@@ -175,6 +177,19 @@ TEST(WaylandDesktop, SleepsOnlyOnceNoOutputAskedForFramesForAWhile) {
     EXPECT_FALSE(sleptInAwaitSeen(d, [&] { d.compositor.answerFrames(); }))
         << "it slept again at once after " << row.wakesIt;
   }
+}
+
+// One output that asks for frames is enough: with the other one's callbacks
+// held (it is off, say), the saver goes on.
+TEST(WaylandDesktop, GoesOnWhileAnyOutputAsksForFrames) {
+  ShownDesktop d({{0, 0, 64, 48}, {64, 0, 32, 24}});
+  d.compositor.holdFramesOn(1);
+  for (int n = 1; n <= 3 * WaylandDesktop::kUnansweredFrames; ++n) {
+    ASSERT_FALSE(sleptInAwaitSeen(d, [&] { d.compositor.answerFrames(); }))
+        << "it slept at frame " << n << " while the first output asked for frames";
+    d.present(n);
+  }
+  EXPECT_GT(d.compositor.keptFrames(), 0) << "the second output's callbacks were not held";
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ struct CompositorState {
   wl_list surfaces;  // of every client, in the order made
   std::list<HeldBuffer> held;
   bool framesHeld = false;  // frame callbacks wait for answerFrames()
+  // Only those of surfaces full screen on this output do, where one is named.
+  const OutputRecord* framesHeldOn = nullptr;
 };
 
 // Requests without an effect here: the compositor takes them and does nothing.

@@ -35,7 +35,9 @@ void commit(wl_client*, wl_resource* resource) {
   s->pending = nullptr;
   committed(*s);
   // Shown at once: the next frame may come.
-  if (!s->state->framesHeld) answerFrames(*s);
+  const bool held = s->state->framesHeld &&
+                    (!s->state->framesHeldOn || s->fullscreenOn == s->state->framesHeldOn);
+  if (!held) answerFrames(*s);
 }
 
 const struct wl_surface_interface kSurface = {

@@ -61,6 +61,8 @@ class TestCompositor {
   // From now on frame callbacks are kept unanswered, as a compositor does
   // for a surface nobody can see, until answerFrames().
   void holdFrames();
+  // The same for the surfaces full screen on output `index` alone.
+  void holdFramesOn(std::size_t index);
   // Answers every frame callback kept, and answers them at commit again.
   void answerFrames();
   // Frame callbacks of committed surfaces kept unanswered now.
