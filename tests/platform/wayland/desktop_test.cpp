@@ -119,11 +119,18 @@ struct ShownDesktop {
   ScreenSize size;
 };
 
-// Whether the thread sleeps in poll(), the desktop's only wait with no deadline.
+// Whether the thread sleeps in poll(), the desktop's only wait with no
+// deadline; where the kernel does not tell the system call, whether it sleeps.
 bool sleepsInPoll(pid_t thread) {
-  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  const std::string task = "/proc/self/task/" + std::to_string(thread);
+  std::ifstream call(task + "/syscall");
   long number = -1;
-  return in >> number && (number == SYS_poll || number == SYS_ppoll);
+  if (call >> number) return number == SYS_poll || number == SYS_ppoll;
+  std::ifstream stat(task + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto end = line.rfind(") ");
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
 }
 
 // Runs awaitSeen on this thread while another one watches: once this thread
