@@ -8,7 +8,9 @@ namespace tovrik {
 
 SaverPause::SaverPause(std::function<long long()> saverId) : saverId_(std::move(saverId)) {}
 
-SaverPause::~SaverPause() { resume(); }
+SaverPause::~SaverPause() {
+  resume();
+}
 
 void SaverPause::stop() {
   const long long id = saverId_();

@@ -21,7 +21,8 @@ constexpr const char* kOwnSession = "/org/freedesktop/login1/session/auto";
 
 // The Active property in a Properties.Get answer, if it holds one.
 std::optional<bool> activeIn(const QDBusMessage& answer) {
-  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return std::nullopt;
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+    return std::nullopt;
   const QVariant value = answer.arguments().first().value<QDBusVariant>().variant();
   if (value.typeId() != QMetaType::Bool) return std::nullopt;
   return value.toBool();
@@ -42,23 +43,27 @@ class ActiveProperty final : public QObject {
     if (const auto now = activeIn(first.reply())) active_ = *now;
   }
   ~ActiveProperty() override {
-    bus_.disconnect(kLogin1, QString(), "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
-                    SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    bus_.disconnect(kLogin1, QString(), "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                    this, SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
   }
 
   bool active() const { return active_; }
 
  private Q_SLOTS:
-  void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated) {
-    if (interface != kSession || (!changed.contains("Active") && !invalidated.contains("Active"))) return;
-    auto* pending = new QDBusPendingCallWatcher(askProperty(bus_, kLogin1, kOwnSession, kSession, "Active"), this);
-    QObject::connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-      done->deleteLater();
-      const auto now = activeIn(done->reply());
-      if (!now || *now == active_) return;
-      active_ = *now;
-      if (changed_) changed_(active_);
-    });
+  void propertiesChanged(const QString& interface, const QVariantMap& changed,
+                         const QStringList& invalidated) {
+    if (interface != kSession || (!changed.contains("Active") && !invalidated.contains("Active")))
+      return;
+    auto* pending = new QDBusPendingCallWatcher(
+        askProperty(bus_, kLogin1, kOwnSession, kSession, "Active"), this);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, this,
+                     [this](QDBusPendingCallWatcher* done) {
+                       done->deleteLater();
+                       const auto now = activeIn(done->reply());
+                       if (!now || *now == active_) return;
+                       active_ = *now;
+                       if (changed_) changed_(active_);
+                     });
   }
 
  private:
@@ -73,13 +78,17 @@ struct SessionActivity::Parts {
   std::unique_ptr<ActiveProperty> property;
 };
 
-SessionActivity::SessionActivity(std::function<void(bool active)> changed) : parts_(std::make_unique<Parts>()) {
-  if (auto bus = systemBus()) parts_->property = std::make_unique<ActiveProperty>(*bus, std::move(changed));
+SessionActivity::SessionActivity(std::function<void(bool active)> changed)
+    : parts_(std::make_unique<Parts>()) {
+  if (auto bus = systemBus())
+    parts_->property = std::make_unique<ActiveProperty>(*bus, std::move(changed));
 }
 
 SessionActivity::~SessionActivity() = default;
 
-bool SessionActivity::active() const { return !parts_->property || parts_->property->active(); }
+bool SessionActivity::active() const {
+  return !parts_->property || parts_->property->active();
+}
 
 }  // namespace tovrik
 
