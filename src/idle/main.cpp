@@ -81,9 +81,11 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
     if (policyPtr) policyPtr->saverEnded();
   });
   // While logind says the session is not active (another session or virtual
-  // terminal in front), no saver starts and the one running is held stopped.
+  // terminal in front), no saver starts and the one running is held stopped;
+  // it runs again for a locker that may start (a lock asked, a sleep coming).
   SaverPause pause([&saver] { return saver.processId(); });
-  SessionActivity session([&pause](bool active) { active ? pause.resume() : pause.stop(); });
+  SessionActivity session({[&pause](bool active) { active ? pause.resume() : pause.stop(); },
+                           [&pause] { pause.resume(); }});
   SessionHolds holds([&policyPtr] {
     if (policyPtr) policyPtr->released();
   });

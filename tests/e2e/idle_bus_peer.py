@@ -23,7 +23,11 @@
                                     SIGUSR2 turns Active over, announced by
                                     PropertiesChanged from the session's own path
                                     as logind does, and prints "active true" or
-                                    "active false"
+                                    "active false"; SIGUSR1 sends the session's
+                                    Lock signal, as `loginctl lock-session` has
+                                    logind do, and SIGWINCH the Manager's
+                                    PrepareForSleep(true), as before a suspend,
+                                    printing "sleep"
 
 It prints "ready" once it holds what it holds, "released" after SIGUSR1, and
 ends at SIGTERM.
@@ -73,6 +77,14 @@ class Login1(dbus.service.Object):
     def PropertiesChanged(self, interface, changed, invalidated):
         pass
 
+    @dbus.service.signal("org.freedesktop.login1.Session", signature="")
+    def Lock(self):
+        pass
+
+    @dbus.service.signal("org.freedesktop.login1.Manager", signature="b")
+    def PrepareForSleep(self, start):
+        pass
+
 
 def main():
     DBusGMainLoop(set_as_default=True)
@@ -103,8 +115,9 @@ def main():
     elif mode == "login1":
         bus = dbus.SystemBus()
         keep.append(dbus.service.BusName("org.freedesktop.login1", bus, do_not_queue=True))
-        keep.append(Login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                           {"BlockInhibited": dbus.String(sys.argv[2])}))
+        manager = Login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                         {"BlockInhibited": dbus.String(sys.argv[2])})
+        keep.append(manager)
         session = {"LockedHint": dbus.Boolean(sys.argv[3] == "true"),
                    "Active": dbus.Boolean(len(sys.argv) <= 4 or sys.argv[4] == "true")}
         keep.append(Login1(bus, "/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session", session))
@@ -119,6 +132,14 @@ def main():
             return GLib.SOURCE_CONTINUE
 
         GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, turned)
+        release = own.Lock
+
+        def sleeping():
+            manager.PrepareForSleep(True)
+            say("sleep")
+            return GLib.SOURCE_CONTINUE
+
+        GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGWINCH, sleeping)
     else:
         sys.exit("unknown mode " + mode)
 

@@ -2,10 +2,12 @@
 # tovrik-idle while logind's session is not active (another session or
 # virtual terminal in front): no saver starts, and the one running is held
 # stopped until the session is active again, then goes on as the same
-# process; a launcher ended meanwhile leaves no saver behind. logind is a
-# stand-in on a system bus of the test's own (a real one cannot make this
-# test a session), which turns the session's Active over at SIGUSR2 and
-# announces it as logind does. The saver draws on Xvfb.
+# process; logind asking the session to lock, or the machine about to sleep,
+# has it run again, for the locker that starts then; a launcher ended meanwhile leaves no saver behind. logind
+# is a stand-in on a system bus of the test's own (a real one cannot make
+# this test a session), which turns the session's Active over at SIGUSR2 and
+# announces it as logind does, and sends the session's Lock at SIGUSR1 and
+# PrepareForSleep at SIGWINCH. The saver draws on Xvfb.
 set -u
 here=$(dirname "$0")
 . "$here/lib.sh"
@@ -77,9 +79,30 @@ check "the session active again, the same saver goes on" poll 30 not_stopped "$F
 check "and draws again" drawing "$FIRST"
 check "it is still the launcher's saver" same_saver
 
+# A locker may start while the session is not active: when logind asks the
+# session to lock, and before the machine sleeps. The saver runs then.
+lock_rows=(
+  # signal  the stand-in prints  what logind sends
+  "USR1     released             the session's Lock"
+  "WINCH    sleep                PrepareForSleep"
+)
+for row in "${lock_rows[@]}"; do
+  read -r sig said what <<<"$row"
+  turn_active false
+  check "$what: stopped first" poll 30 stopped "$FIRST"
+  sent_before=$(grep -c "^$said" "$LOGIN1_LOG")
+  kill "-$sig" "$LOGIN1"
+  sent() { [ "$(grep -c "^$said" "$LOGIN1_LOG")" -gt "$sent_before" ]; }
+  check "$what: the stand-in sends it" poll 30 sent
+  check "$what: the stopped saver runs again, for a locker" poll 30 not_stopped "$FIRST"
+  check "$what: and draws" drawing "$FIRST"
+  turn_active true
+  check "$what: still running once the session is active" not_stopped "$FIRST"
+done
+
 # Ended while the saver is stopped, the launcher leaves no saver behind.
 turn_active false
-check "stopped again" poll 30 stopped "$FIRST"
+check "stopped once more" poll 30 stopped "$FIRST"
 kill -TERM "$IDLE_PID"
 check "the launcher ends" wait_gone "$IDLE_PID" 10
 check "the stopped saver ends with it" wait_gone "$FIRST" 10

@@ -18,6 +18,8 @@ constexpr const char* kSession = "org.freedesktop.login1.Session";
 // logind resolves this path to the caller's own session (or its user's
 // graphical one); its signals come from the session's real path.
 constexpr const char* kOwnSession = "/org/freedesktop/login1/session/auto";
+constexpr const char* kManager = "org.freedesktop.login1.Manager";
+constexpr const char* kManagerPath = "/org/freedesktop/login1";
 
 // The Active property in a Properties.Get answer, if it holds one.
 std::optional<bool> activeIn(const QDBusMessage& answer) {
@@ -29,15 +31,19 @@ std::optional<bool> activeIn(const QDBusMessage& answer) {
 }
 
 // Follows the property on the system bus: PropertiesChanged of any session
-// naming Active has the own session's value read again, without waiting.
+// naming Active has the own session's value read again, without waiting. A
+// Lock of any session counts as one coming for this one too: at worst the
+// saver is woken for nothing.
 class ActiveProperty final : public QObject {
   Q_OBJECT
 
  public:
-  ActiveProperty(QDBusConnection bus, std::function<void(bool)> changed)
-      : bus_(std::move(bus)), changed_(std::move(changed)) {
+  ActiveProperty(QDBusConnection bus, SessionActivityHandlers on)
+      : bus_(std::move(bus)), on_(std::move(on)) {
     bus_.connect(kLogin1, QString(), "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
                  SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    bus_.connect(kLogin1, QString(), kSession, "Lock", this, SLOT(lockComing()));
+    bus_.connect(kLogin1, kManagerPath, kManager, "PrepareForSleep", this, SLOT(sleepComing(bool)));
     QDBusPendingCall first = askProperty(bus_, kLogin1, kOwnSession, kSession, "Active");
     first.waitForFinished();
     if (const auto now = activeIn(first.reply())) active_ = *now;
@@ -45,11 +51,20 @@ class ActiveProperty final : public QObject {
   ~ActiveProperty() override {
     bus_.disconnect(kLogin1, QString(), "org.freedesktop.DBus.Properties", "PropertiesChanged",
                     this, SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    bus_.disconnect(kLogin1, QString(), kSession, "Lock", this, SLOT(lockComing()));
+    bus_.disconnect(kLogin1, kManagerPath, kManager, "PrepareForSleep", this,
+                    SLOT(sleepComing(bool)));
   }
 
   bool active() const { return active_; }
 
  private Q_SLOTS:
+  void lockComing() {
+    if (on_.lockComing) on_.lockComing();
+  }
+  void sleepComing(bool start) {
+    if (start) lockComing();
+  }
   void propertiesChanged(const QString& interface, const QVariantMap& changed,
                          const QStringList& invalidated) {
     if (interface != kSession || (!changed.contains("Active") && !invalidated.contains("Active")))
@@ -62,13 +77,13 @@ class ActiveProperty final : public QObject {
                        const auto now = activeIn(done->reply());
                        if (!now || *now == active_) return;
                        active_ = *now;
-                       if (changed_) changed_(active_);
+                       if (on_.changed) on_.changed(active_);
                      });
   }
 
  private:
   QDBusConnection bus_;
-  std::function<void(bool)> changed_;
+  SessionActivityHandlers on_;
   bool active_ = true;
 };
 
@@ -78,10 +93,10 @@ struct SessionActivity::Parts {
   std::unique_ptr<ActiveProperty> property;
 };
 
-SessionActivity::SessionActivity(std::function<void(bool active)> changed)
+SessionActivity::SessionActivity(SessionActivityHandlers handlers)
     : parts_(std::make_unique<Parts>()) {
   if (auto bus = systemBus())
-    parts_->property = std::make_unique<ActiveProperty>(*bus, std::move(changed));
+    parts_->property = std::make_unique<ActiveProperty>(*bus, std::move(handlers));
 }
 
 SessionActivity::~SessionActivity() = default;

@@ -3,17 +3,27 @@
 // not left for another user's session or another virtual terminal. Read from
 // the session's Active property at start and again whenever logind announces
 // that a session's Active changed. Where no logind answers, the session
-// counts as active for good.
+// counts as active for good. Also told: when logind asks a session to lock or
+// the machine is about to sleep, the moments a locker starts, in a session
+// that is not active too.
 
 #include <functional>
 #include <memory>
 
 namespace tovrik {
 
+struct SessionActivityHandlers {
+  // The new state, each time it changes.
+  std::function<void(bool active)> changed;
+  // logind asked a session to lock (its Lock signal), or the machine is
+  // about to sleep (PrepareForSleep).
+  std::function<void()> lockComing;
+};
+
 class SessionActivity {
  public:
-  // `changed` runs, inside the event loop, with the new state each time it changes.
-  explicit SessionActivity(std::function<void(bool active)> changed);
+  // The handlers run inside the event loop.
+  explicit SessionActivity(SessionActivityHandlers handlers);
   ~SessionActivity();
   SessionActivity(const SessionActivity&) = delete;
   SessionActivity& operator=(const SessionActivity&) = delete;
