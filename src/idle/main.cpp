@@ -91,7 +91,9 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv) {
   });
   IdlePolicy policy(events, delayMs,
                     IdlePolicyHooks{[&holds, &session] {
-                                      std::string by = session.active() ? holds.heldOffBy() : "the session is not active";
+                                      std::string by = session.active()
+                                                           ? holds.heldOffBy()
+                                                           : "the session is not active";
                                       if (!by.empty() && debugging()) say("held off by " + by);
                                       return by;
                                     },
