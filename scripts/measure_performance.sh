@@ -27,6 +27,19 @@
 #    an unprivileged user when started as root. Before the sets, each server
 #    is measured with no client at all (sway's own loop runs at the output's
 #    rate even then), and the Wayland rows are also given without those costs.
+#  - nobody seeing the saver (set wayland-unseen): `tovrik /s` under the same
+#    sway with its output on, then `swaymsg output HEADLESS-1 dpms off`, then
+#    `dpms on` again, over MEASURE_SECONDS each: its wake-ups a second
+#    (voluntary context switches of its threads) and its CPU. A sway that
+#    cannot switch a headless output off (it logs "Failed to commit output")
+#    leaves the output on; the saver's workspace is then left instead
+#    (`swaymsg workspace 2`, and back), which likewise leaves it without
+#    frame callbacks, and the report says so. Also the wake-ups in the first
+#    second after `on`, and, from a logged run (WAYLAND_DEBUG=1), how soon the
+#    saver commits after the compositor's first frame callback once the
+#    output shows again and the frames it commits in the second after that
+#    callback (targets: at most 1 wake-up a second while off, 100 frames a
+#    second within a second of `on`).
 # For each it reports the CPU of the program and of the X server per wall second
 # (the run time of their threads from /proc/PID/task/*/schedstat over
 # MEASURE_SECONDS, or utime + stime where the kernel keeps no schedstat; with
@@ -58,8 +71,8 @@
 # "-D noscanout", which makes it composite a full-screen buffer instead of
 # showing it as it is), MEASURE_SETS (the sets to run, default
 # "first-run heaviest preview-first-run preview-heaviest oversized-store
-# idle-launcher wayland-first-run wayland-heaviest"; the Wayland sets are left out when sway
-# is missing).
+# idle-launcher wayland-first-run wayland-heaviest wayland-unseen"; the Wayland sets are left
+# out when sway is missing).
 # Needs Xvfb and the helpers built next to the program; sway for Wayland.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,7 +81,7 @@ bin=$(cd "$(dirname "$program")" && pwd)
 seconds=${MEASURE_SECONDS:-10}
 frame_seconds=${FRAME_SECONDS:-5}
 idle_seconds=${IDLE_SECONDS:-60}
-sets=${MEASURE_SETS:-first-run heaviest preview-first-run preview-heaviest oversized-store idle-launcher wayland-first-run wayland-heaviest}
+sets=${MEASURE_SETS:-first-run heaviest preview-first-run preview-heaviest oversized-store idle-launcher wayland-first-run wayland-heaviest wayland-unseen}
 if ! command -v sway >/dev/null; then
   [ -z "${MEASURE_SETS:-}" ] || case " $sets " in *" wayland-"*)
     echo "sway is missing (scripts/setup.sh installs it)" >&2
@@ -382,8 +395,81 @@ run_wayland_set() { # run_wayland_set NAME
   comparisons+=("$base $prog $xs ${xfps:-0} $wprog $wsway $wfps")
 }
 
+# --- Nobody seeing the saver: its output on, off, and on again.
+unseen=()
+# unseen_phase NAME PID: its wake-ups a second and its CPU over MEASURE_SECONDS.
+unseen_phase() {
+  local t0 t1 c0 c1 k0 k1 w0 w1
+  t0=$(now); c0=$(cpu_seconds "$2"); k0=$(cpu_ticks "$2"); w0=$(voluntary_switches "$2")
+  sleep "$seconds"
+  t1=$(now); c1=$(cpu_seconds "$2"); k1=$(cpu_ticks "$2"); w1=$(voluntary_switches "$2")
+  unseen+=("$(awk -v n="$1" -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v k0="$k0" -v k1="$k1" \
+    -v w0="$w0" -v w1="$w1" 'BEGIN { w = t1 - t0
+      printf "%-22s %7.2f wake-ups a second   CPU %.4f cores (%d ticks in %.0f s)", n, (w1 - w0) / w, (c1 - c0) / w, k1 - k0, w }')")
+}
+# The output off and on again: `dpms`, or where this sway cannot switch a
+# headless output off, its workspace left and shown again.
+unseen_off() {
+  wl_msg output HEADLESS-1 dpms off >/dev/null 2>&1 || true
+  sleep 0.5
+  if [ "$(wl_msg -t get_outputs -r | jq -r '.[] | select(.name == "HEADLESS-1") | .dpms')" = false ]; then
+    unseen_how="dpms off"
+  else
+    unseen_how="workspace left (this sway cannot switch a headless output off)"
+    wl_msg workspace 2 >/dev/null
+  fi
+}
+unseen_on() {
+  wl_msg output HEADLESS-1 dpms on >/dev/null 2>&1 || true
+  wl_msg workspace 1 >/dev/null
+}
+measure_unseen() {
+  local tpid w0 w1
+  [ -n "$wayland" ] || start_wayland
+  wl_fresh_settings ""
+  wl_spawn tpid "$work/unseen.log" tovrik /s
+  sleep 2
+  kill -0 "$tpid" 2>/dev/null || { echo "wayland-unseen: tovrik /s ended at start" >&2; cat "$work/unseen.log" >&2; return 1; }
+  unseen_phase "output on" "$tpid"
+  unseen_off
+  sleep 1
+  unseen_phase "output off" "$tpid"
+  unseen_on
+  w0=$(voluntary_switches "$tpid")
+  sleep 1
+  w1=$(voluntary_switches "$tpid")
+  unseen_phase "output on again" "$tpid"
+  unseen+=("$(printf '%-22s %7d wake-ups' "first second after on" $((w1 - w0)))")
+  wl_stop "$tpid"
+  # The logged run: its commits (the protocol log stamps each message with the
+  # wall clock's microseconds, kept to 32 bits, in milliseconds) from the
+  # moment the output was on again.
+  local on
+  wl_spawn tpid "$work/unseen-debug.log" WAYLAND_DEBUG=1 tovrik /s
+  sleep 2
+  unseen_off
+  sleep 3
+  on=$(date +%s%6N)
+  unseen_on
+  sleep 3
+  wl_stop "$tpid"
+  unseen+=("$(sed -nE 's/^\[ *([0-9.]+)\] +-> wl_surface@[0-9]+\.commit\(.*/\1/p' "$work/unseen-debug.log" |
+    awk -v on="$on" '
+      BEGIN { wrap = 4294967.296; on = (on % 4294967296) / 1000 }
+      { t = $1 - on; if (t < -wrap / 2) t += wrap; else if (t > wrap / 2) t -= wrap }
+      t < 0 { last = t; next }
+      first == "" { first = t }
+      t < 1000 { ++n }
+      t >= 1000 && t < 2000 { ++m }
+      END {
+        printf "logged run: last commit %.0f ms before on, first %.1f ms after it; %d commits in the first second after on, %d in the next", \
+          -last, first, n, m
+      }')")
+}
+
 for s in $sets; do
   case $s in
+    wayland-unseen) measure_unseen ;;
     wayland-*) run_wayland_set "$s" ;;
     oversized-store) measure_oversized ;;
     idle-launcher) measure_idle_launcher ;;
@@ -464,6 +550,7 @@ if ((rounds > 0)); then
       first-run) pair_x11 first-run x-floor ;;
       heaviest) pair_x11 heaviest server-discs ;;
       custom) pair_x11 custom x-floor ;;
+      wayland-unseen) ;;
       wayland-*) pair_wayland "$s" ;;
     esac
   done
@@ -513,6 +600,12 @@ if ((${#comparisons[@]})); then
       printf "With no client at all, sway costs %.4f and the X server %.4f; without those:\n", sa, xa
       for (k = 1; k <= NR; ++k) print added[k]
     }'
+fi
+if ((${#unseen[@]})); then
+  echo
+  echo "Nobody seeing the saver (headless sway${MEASURE_SWAY_ARGS:+ $MEASURE_SWAY_ARGS}, 1280x720 at 120 Hz; off: $unseen_how):"
+  printf '%s\n' "${unseen[@]}"
+  echo "Targets: at most 1 wake-up a second with the output off, back to 100 frames a second within a second of on."
 fi
 if ((${#paired[@]})); then
   echo

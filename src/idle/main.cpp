@@ -10,6 +10,8 @@
 
 #include "idle/desktop/delay_choice.h"
 #include "idle/desktop/desktop_delays.h"
+#include "idle/desktop/saver_pause.h"
+#include "idle/desktop/session_activity.h"
 #include "idle/holds/session_holds.h"
 #include "idle/launcher/autostart_entry.h"
 #include "idle/launcher/ending_signals.h"
@@ -98,12 +100,20 @@ int run(const tovrik::IdleCommand& command, int argc, char** argv, tovrik::Endin
     if (policyPtr) policyPtr->saverEnded();
   });
   endingSignals.startingUp("the session bus");
+  // While logind says the session is not active (another session or virtual
+  // terminal in front), no saver starts and the one running is held stopped;
+  // it runs again for a locker that may start (a lock asked, a sleep coming).
+  SaverPause pause([&saver] { return saver.processId(); });
+  SessionActivity session({[&pause](bool active) { active ? pause.resume() : pause.stop(); },
+                           [&pause] { pause.resume(); }});
   SessionHolds holds([&policyPtr] {
     if (policyPtr) policyPtr->released();
   });
   IdlePolicy policy(events, delayMs,
-                    IdlePolicyHooks{[&holds] {
-                                      std::string by = holds.heldOffBy();
+                    IdlePolicyHooks{[&holds, &session] {
+                                      std::string by = session.active()
+                                                           ? holds.heldOffBy()
+                                                           : "the session is not active";
                                       if (!by.empty() && debugging()) say("held off by " + by);
                                       return by;
                                     },

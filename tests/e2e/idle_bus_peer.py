@@ -13,10 +13,21 @@
   idle_bus_peer.py saver-on         owns org.freedesktop.ScreenSaver, as another
                                     desktop's screen saver does, and answers
                                     GetActive with true: its saver is on
-  idle_bus_peer.py login1 BLOCKED LOCKED
+  idle_bus_peer.py login1 BLOCKED LOCKED [ACTIVE]
                                     owns org.freedesktop.login1 on the system bus
                                     with the Manager's BlockInhibited and the
-                                    session's LockedHint (true/false) as given
+                                    session's LockedHint and Active (true/false;
+                                    Active true unless given) as given; the
+                                    session is at its own path and at .../auto,
+                                    as logind resolves it for the caller.
+                                    SIGUSR2 turns Active over, announced by
+                                    PropertiesChanged from the session's own path
+                                    as logind does, and prints "active true" or
+                                    "active false"; SIGUSR1 sends the session's
+                                    Lock signal, as `loginctl lock-session` has
+                                    logind do, and SIGWINCH the Manager's
+                                    PrepareForSleep(true), as before a suspend,
+                                    printing "sleep"
   idle_bus_peer.py silent-bus PATH  listens at the socket PATH as a bus that
                                     takes connections and never answers;
                                     prints "accepted" for each one
@@ -66,6 +77,18 @@ class Login1(dbus.service.Object):
             raise dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.UnknownProperty")
         return self.values[name]
 
+    @dbus.service.signal(dbus.PROPERTIES_IFACE, signature="sa{sv}as")
+    def PropertiesChanged(self, interface, changed, invalidated):
+        pass
+
+    @dbus.service.signal("org.freedesktop.login1.Session", signature="")
+    def Lock(self):
+        pass
+
+    @dbus.service.signal("org.freedesktop.login1.Manager", signature="b")
+    def PrepareForSleep(self, start):
+        pass
+
 
 def main():
     DBusGMainLoop(set_as_default=True)
@@ -107,10 +130,31 @@ def main():
     elif mode == "login1":
         bus = dbus.SystemBus()
         keep.append(dbus.service.BusName("org.freedesktop.login1", bus, do_not_queue=True))
-        keep.append(Login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                           {"BlockInhibited": dbus.String(sys.argv[2])}))
-        keep.append(Login1(bus, "/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session",
-                           {"LockedHint": dbus.Boolean(sys.argv[3] == "true")}))
+        manager = Login1(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                         {"BlockInhibited": dbus.String(sys.argv[2])})
+        keep.append(manager)
+        session = {"LockedHint": dbus.Boolean(sys.argv[3] == "true"),
+                   "Active": dbus.Boolean(len(sys.argv) <= 4 or sys.argv[4] == "true")}
+        keep.append(Login1(bus, "/org/freedesktop/login1/session/auto", "org.freedesktop.login1.Session", session))
+        own = Login1(bus, "/org/freedesktop/login1/session/_32", "org.freedesktop.login1.Session", session)
+        keep.append(own)
+
+        def turned():
+            session["Active"] = dbus.Boolean(not session["Active"])
+            own.PropertiesChanged("org.freedesktop.login1.Session", {"Active": session["Active"]},
+                                  dbus.Array([], signature="s"))
+            say("active " + ("true" if session["Active"] else "false"))
+            return GLib.SOURCE_CONTINUE
+
+        GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, turned)
+        release = own.Lock
+
+        def sleeping():
+            manager.PrepareForSleep(True)
+            say("sleep")
+            return GLib.SOURCE_CONTINUE
+
+        GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGWINCH, sleeping)
     else:
         sys.exit("unknown mode " + mode)
 

@@ -316,4 +316,33 @@ void WaylandConnection::readEvents() {
   flush();
 }
 
+void WaylandConnection::awaitEvents() {
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0) fail(errno);
+  }
+  for (;;) {
+    // What is still to send goes out while waiting, so that the answer it may
+    // need is not held back.
+    const bool sending = wl_display_flush(display_) < 0;
+    if (sending && errno != EAGAIN) {
+      const int error = errno;
+      wl_display_cancel_read(display_);
+      failedWrite(error);
+    }
+    pollfd ready{wl_display_get_fd(display_),
+                 static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+    const int n = poll(&ready, 1, -1);
+    const int pollError = errno;
+    if (n > 0 && (ready.revents & (POLLIN | POLLHUP | POLLERR))) break;
+    if (n < 0 && pollError != EINTR) {
+      wl_display_cancel_read(display_);
+      fail(pollError);
+    }
+  }
+  if (readSocket(display_) < 0) fail(errno);
+  if (wl_display_dispatch_pending(display_) < 0) fail(errno);
+  checkError();
+  flush();
+}
+
 }  // namespace tovrik

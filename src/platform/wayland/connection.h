@@ -77,6 +77,10 @@ class WaylandConnection {
 
   // Reads and handles the events the socket holds, without waiting.
   void readEvents();
+  // Sleeps, with no deadline, until the compositor sends something, then
+  // reads and handles it like readEvents; a hang-up ends the program as any
+  // read does. Nothing else wakes the program meanwhile.
+  void awaitEvents();
   // When events arriving wake the event pump, from start on; while they do
   // not, readEvents must be called regularly.
   FrameWake& wake() { return *wake_; }

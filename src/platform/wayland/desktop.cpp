@@ -95,6 +95,7 @@ void WaylandDesktop::present(const std::vector<Rect>& rects) {
     placePending_ = false;
     place(shown_, DesktopLayout{size_, places_});
   }
+  unansweredFrames_ = noFrameAsked() ? unansweredFrames_ + 1 : 0;
   // Once the desktop has another size, nothing more goes out at the old one:
   // a surface's buffer may no longer fit the size the compositor gave it.
   if (!restartPending_) {
@@ -104,6 +105,22 @@ void WaylandDesktop::present(const std::vector<Rect>& rects) {
     }
   }
   wl_->flush();
+}
+
+bool WaylandDesktop::noFrameAsked() const {
+  return std::all_of(shown_.begin(), shown_.end(),
+                     [](const OutputSurface* s) { return s->awaitingFrame(); });
+}
+
+void WaylandDesktop::awaitSeen() {
+  if (!buffer_ || unansweredFrames_ < kUnansweredFrames) return;
+  // The frame already drawn waits with its changes; the animation takes no
+  // step until a surface may show it. Anything that changes the surfaces (a
+  // configure, an output that comes or goes) or input ends the sleep too.
+  inputCame_ = false;
+  while (noFrameAsked() && !inputCame_ && !placePending_ && !remakePending_ && !restartPending_)
+    wl_->awaitEvents();
+  unansweredFrames_ = 0;
 }
 
 void WaylandDesktop::setCursorHidden(bool hidden) {

@@ -10,6 +10,13 @@
 // that lost full screen to another client ask for it again once the saver
 // has the focus back, and any change of an output asks each surface that has
 // full screen to keep it on its own output.
+//
+// Where no output asks for frames (its frame callbacks do not come: the output
+// is off, a lock screen or another full-screen client shows there, or a
+// workspace not shown holds the surface), the saver sleeps before its next
+// frame until one asks again or input comes, and then goes on from there. It
+// sleeps on the compositor's socket alone, so that no timer of the animation
+// takes a step meanwhile either; the ending signals end it as ever.
 
 #include <memory>
 #include <vector>
@@ -34,9 +41,17 @@ class WaylandDesktop final : public SurfaceOutput {
 
   ScreenSize open(const PixelImage& buffer) override;
   void present(const std::vector<Rect>& rects) override;
+  // Sleeps once this many frames in a row were made while every surface shown
+  // still awaited its frame callback: 0.3 s at the saver's 100 frames a second,
+  // which a compositor showing a few frames a second or more always answers
+  // within.
+  static constexpr int kUnansweredFrames = 30;
+  void awaitSeen() override;
   void setCursorHidden(bool hidden) override;
 
  private:
+  // Every surface shown awaits its frame callback (none is shown: nothing can be seen).
+  bool noFrameAsked() const;
   void outputChanged(WaylandOutput& output);
   std::unique_ptr<OutputSurface> surfaceOn(const WaylandOutput& output);
   void removed(std::uint32_t name);
@@ -54,6 +69,7 @@ class WaylandDesktop final : public SurfaceOutput {
   void relayout();
   void place(const std::vector<OutputSurface*>& surfaces, const DesktopLayout& layout);
   void input() {
+    inputCame_ = true;
     if (events_.clickOrKey) events_.clickOrKey();
   }
 
@@ -73,6 +89,8 @@ class WaylandDesktop final : public SurfaceOutput {
   // the next present, once after each change of the outputs.
   bool remakePending_ = false;
   bool remadeSinceOutputChange_ = false;
+  int unansweredFrames_ = 0;  // presents in a row at which noFrameAsked()
+  bool inputCame_ = false;    // since the sleep began
 };
 
 }  // namespace tovrik

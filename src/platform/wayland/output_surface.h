@@ -80,6 +80,8 @@ class OutputSurface {
   void changed(const std::vector<Rect>& rects);
   // Commits what has gathered, if the compositor is ready for a frame and a buffer is free.
   void commit();
+  // A frame was committed and the compositor has not yet asked for the next.
+  bool awaitingFrame() const { return frame_ != nullptr; }
 
  private:
   friend struct OutputSurfaceListeners;

@@ -50,6 +50,9 @@ struct CompositorState {
   wl_list keyboards, pointers, touches;
   wl_list surfaces;  // of every client, in the order made
   std::list<HeldBuffer> held;
+  bool framesHeld = false;  // frame callbacks wait for answerFrames()
+  // Only those of surfaces full screen on this output do, where one is named.
+  const OutputRecord* framesHeldOn = nullptr;
 };
 
 // Requests without an effect here: the compositor takes them and does nothing.
@@ -65,6 +68,8 @@ void holdBuffer(CompositorState& state, wl_resource* buffer);
 // xdg_wm_base and its surfaces (shell.cpp); committed() runs at each surface commit.
 void offerShell(CompositorState& state);
 void committed(Surface& surface);
+// Answers the surface's frame callbacks (surfaces.cpp).
+void answerFrames(Surface& surface);
 // The seat and its devices (seat_devices.cpp).
 void offerSeat(CompositorState& state);
 void sendInput(CompositorState& state, Input input);

@@ -35,12 +35,9 @@ void commit(wl_client*, wl_resource* resource) {
   s->pending = nullptr;
   committed(*s);
   // Shown at once: the next frame may come.
-  wl_resource* callback;
-  wl_resource* next;
-  wl_resource_for_each_safe(callback, next, &s->frames) {
-    wl_callback_send_done(callback, 0);
-    wl_resource_destroy(callback);
-  }
+  const bool held = s->state->framesHeld &&
+                    (!s->state->framesHeldOn || s->fullscreenOn == s->state->framesHeldOn);
+  if (!held) answerFrames(*s);
 }
 
 const struct wl_surface_interface kSurface = {
@@ -112,6 +109,15 @@ void bufferGone(wl_listener* listener, void*) {
 }
 
 }  // namespace
+
+void answerFrames(Surface& s) {
+  wl_resource* callback;
+  wl_resource* next;
+  wl_resource_for_each_safe(callback, next, &s.frames) {
+    wl_callback_send_done(callback, 0);
+    wl_resource_destroy(callback);
+  }
+}
 
 void offerCompositor(CompositorState& state) {
   wl_global_create(state.display, &wl_compositor_interface, 4, &state, bindCompositor);

@@ -104,4 +104,40 @@ void TestCompositor::release(std::uint32_t bufferId) {
   });
 }
 
+void TestCompositor::holdFrames() {
+  server_.call([&] {
+    state_->framesHeld = true;
+    state_->framesHeldOn = nullptr;
+  });
+}
+
+void TestCompositor::holdFramesOn(std::size_t index) {
+  server_.call([&] {
+    state_->framesHeld = true;
+    state_->framesHeldOn = state_->outputs.at(index).get();
+  });
+}
+
+void TestCompositor::answerFrames() {
+  server_.call([&] {
+    state_->framesHeld = false;
+    state_->framesHeldOn = nullptr;
+    wl_resource* r;
+    wl_resource_for_each(r, &state_->surfaces) {
+      tovrik::test::answerFrames(*static_cast<Surface*>(wl_resource_get_user_data(r)));
+    }
+  });
+}
+
+int TestCompositor::keptFrames() {
+  int n = 0;
+  server_.call([&] {
+    wl_resource* r;
+    wl_resource_for_each(r, &state_->surfaces) {
+      n += wl_list_length(&static_cast<Surface*>(wl_resource_get_user_data(r))->frames);
+    }
+  });
+  return n;
+}
+
 }  // namespace tovrik::test

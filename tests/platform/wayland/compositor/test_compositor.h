@@ -3,7 +3,8 @@
 // (see server_thread.h). It offers wl_compositor 4, wl_shm, xdg_wm_base 1,
 // wl_seat 5 with a keyboard, a pointer and touch, and the outputs the test
 // adds. Full-screen surfaces are sized to their output; a committed buffer is
-// held until the test releases it; frame callbacks are answered at the commit.
+// held until the test releases it; frame callbacks are answered at the commit
+// unless the test holds them.
 // Every call returns once the compositor has done it and flushed its events.
 
 #include <cstdint>
@@ -56,6 +57,16 @@ class TestCompositor {
   std::vector<std::uint32_t> heldBuffers();
   // Gives the held buffer with this protocol id back to its client.
   void release(std::uint32_t bufferId);
+
+  // From now on frame callbacks are kept unanswered, as a compositor does
+  // for a surface nobody can see, until answerFrames().
+  void holdFrames();
+  // The same for the surfaces full screen on output `index` alone.
+  void holdFramesOn(std::size_t index);
+  // Answers every frame callback kept, and answers them at commit again.
+  void answerFrames();
+  // Frame callbacks of committed surfaces kept unanswered now.
+  int keptFrames();
 
  private:
   std::unique_ptr<CompositorState> state_;
