@@ -100,12 +100,24 @@ for row in "${lock_rows[@]}"; do
   check "$what: still running once the session is active" not_stopped "$FIRST"
 done
 
-# Ended while the saver is stopped, the launcher leaves no saver behind.
-turn_active false
-check "stopped once more" poll 30 stopped "$FIRST"
-kill -TERM "$IDLE_PID"
-check "the launcher ends" wait_gone "$IDLE_PID" 10
-check "the stopped saver ends with it" wait_gone "$FIRST" 10
-# (in case it did not)
-kill -CONT "$FIRST" 2>/dev/null
+# Ended while the saver is stopped, the launcher leaves no saver behind:
+# ended by a signal it reads, and killed outright, where it can send nothing
+# (the stopped saver, alone in its process group, is then woken and hung up
+# on by the kernel).
+for sig in TERM KILL; do
+  if [ "$sig" != TERM ]; then
+    start_idle --delay "$DELAY"
+    turn_active true
+    check "SIG$sig: a new launcher starts its saver" wait_saver 30
+    FIRST=$SAVER_PID
+  fi
+  turn_active false
+  check "SIG$sig: the saver is stopped" poll 30 stopped "$FIRST"
+  kill "-$sig" "$IDLE_PID"
+  check "SIG$sig: the launcher ends" wait_gone "$IDLE_PID" 10
+  check "SIG$sig: the stopped saver ends with it" wait_gone "$FIRST" 10
+  # (in case it did not)
+  kill -CONT "$FIRST" 2>/dev/null
+  kill -KILL "$FIRST" 2>/dev/null
+done
 finish
