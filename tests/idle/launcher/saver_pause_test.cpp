@@ -1,6 +1,6 @@
 // The saver held stopped and continued, on a child process of the test's own:
 // waitpid tells each stop and each continue the child undergoes.
-#include "idle/desktop/saver_pause.h"
+#include "idle/launcher/saver_pause.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

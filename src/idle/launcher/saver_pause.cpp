@@ -1,4 +1,4 @@
-#include "idle/desktop/saver_pause.h"
+#include "idle/launcher/saver_pause.h"
 
 #include <sys/types.h>
 
