@@ -199,10 +199,12 @@ wl_rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$1/status" 2>/dev/null; }
 # A pointer for a seat that has none: wayvnc offers the compositor's virtual
 # pointer to a VNC client on a local socket, and wl_pointer sends it events.
 # wl_start_pointer OUTPUT: starts wayvnc on that output; WL_VNC_PIDS lists
-# the ones started.
+# the ones started. A wayvnc that has a control socket (one path for all by
+# default, which a second instance finds taken) gets one of its own.
 wl_start_pointer() {
-  local socket=$WL_WORK/run/vnc-$1.sock vnc i
-  wl_spawn vnc "$WL_WORK/wayvnc-$1.log" wayvnc --unix-socket --output="$1" "$socket"
+  local socket=$WL_WORK/run/vnc-$1.sock vnc i control=()
+  wayvnc --help 2>&1 | grep -q -- '--socket=' && control=(--socket="$WL_WORK/run/vnc-control-$1.sock")
+  wl_spawn vnc "$WL_WORK/wayvnc-$1.log" wayvnc "${control[@]}" --unix-socket --output="$1" "$socket"
   WL_VNC_PIDS="${WL_VNC_PIDS:-} $vnc"
   for i in $(seq 300); do
     [ -S "$socket" ] && return 0
