@@ -117,9 +117,12 @@ reset_idle
 check "the player's inhibition holds the saver off" held_off_by "a program keeps the screen on: Film Player (Playing a film)"
 check "... and no saver runs" no_saver_runs
 
+# The session manager itself, as the systemd unit of a GNOME session runs it
+# (every release has this mode; the newer ones no longer run without systemd
+# otherwise), with a session of no components of its own.
 wl_spawn SESSION "$WL_WORK/session.log" DBUS_SESSION_BUS_ADDRESS="$BUS_ADDRESS" \
   DBUS_SYSTEM_BUS_ADDRESS="$SYSTEM_BUS_ADDRESS" XDG_DATA_DIRS="$WL_WORK/share:/usr/share" \
-  gnome-session --builtin --session=tovrik-test -a "$WL_WORK/autostart" --disable-acceleration-check
+  gnome-session --systemd-service --session=tovrik-test -a "$WL_WORK/autostart" --disable-acceleration-check
 mkdir -p "$WL_WORK/share/gnome-session/sessions" "$WL_WORK/autostart"
 printf '[GNOME Session]\nName=tovrik-test\nRequiredComponents=\n' \
   >"$WL_WORK/share/gnome-session/sessions/tovrik-test.session"
