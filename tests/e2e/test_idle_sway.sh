@@ -21,6 +21,12 @@ wl_start_sway 1 "output HEADLESS-1 mode 800x600 position 0 0 scale 1" || exit 1
 wl_fresh_settings
 DELAY=2
 shots=$WL_WORK/shots
+# The idle protocol the launcher takes: the standard one where sway offers
+# it (as newer releases do), else the older one.
+offered=$(wl_globals)
+IDLE_PROTOCOL=org_kde_kwin_idle
+grep -qx ext_idle_notifier_v1 <<<"$offered" && IDLE_PROTOCOL=ext_idle_notifier_v1
+grep -qx "$IDLE_PROTOCOL" <<<"$offered" || { echo "sway offers no idle protocol"; exit 1; }
 
 # start_launcher [NAME=VALUE...]: tovrik-idle --delay DELAY as the session's
 # user (with TOVRIK_DEBUG=1 unless the arguments say otherwise) in a process
@@ -49,7 +55,7 @@ started_after_delay() {
 }
 
 # shows_saver: within 15 s a screenshot of the output is mostly black with
-# lit pixels on it, as the saver shows it (sway's own background is grey).
+# lit pixels on it, as the saver shows it (the background is grey).
 shows_saver() {
   local shot=$shots/saver.png i
   for i in $(seq 15); do
@@ -78,7 +84,7 @@ lock_not_inherited() {
 
 # --- Idle, a key, idle again ---------------------------------------------------
 start_launcher
-check "it reads the idle time from org_kde_kwin_idle" poll 10 logged "tovrik-idle: idle time from org_kde_kwin_idle"
+check "it reads the idle time from $IDLE_PROTOCOL, which sway offers" poll 10 logged "tovrik-idle: idle time from $IDLE_PROTOCOL"
 check "after the delay it starts the saver" wait_saver 20
 check "not before the delay" started_after_delay
 check "the saver shows on the output" shows_saver
@@ -143,7 +149,7 @@ wl_msg "[app_id=$APP_ID] inhibit_idle open" >/dev/null
 inhibited() { foot_view | jq -e '.inhibit_idle == true and .idle_inhibitors.user == "open"' >/dev/null; }
 check "sway holds the window's inhibitor active" poll 10 inhibited
 start_launcher
-check "the launcher starts" poll 10 logged "idle time from org_kde_kwin_idle"
+check "the launcher starts" poll 10 logged "idle time from $IDLE_PROTOCOL"
 held_off() { launcher_runs && no_saver_runs; }
 check "no saver starts while the inhibitor holds (three delays)" holds_for $((3 * DELAY + 1)) held_off
 check "the inhibitor is still active" inhibited
