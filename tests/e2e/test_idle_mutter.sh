@@ -137,9 +137,12 @@ check "the inhibitor released: the saver comes" saver_within 30
 wl_stop "$FILM"
 wl_stop "$PLAYER"
 
-# A locked session holds it off.
-check "the saver ended" end_saver
+# A locked session holds it off. The lock comes before the saver ends: a
+# compositor that keeps to the session manager's inhibitors itself (newer
+# mutter) counts an idle period from the inhibitor's release, which may end
+# meanwhile.
 check "the session is locked" peer LOCK locked
+check "the saver ended" end_saver
 reset_idle
 check "the lock holds the saver off" held_off_by "the session is locked"
 check "... over two delays" holds_for $((2 * DELAY)) no_saver_runs
