@@ -117,9 +117,12 @@ reset_idle
 check "the player's inhibition holds the saver off" held_off_by "a program keeps the screen on: Film Player (Playing a film)"
 check "... and no saver runs" no_saver_runs
 
+# The session manager itself, as the systemd unit of a GNOME session runs it
+# (every release has this mode; the newer ones no longer run without systemd
+# otherwise), with a session of no components of its own.
 wl_spawn SESSION "$WL_WORK/session.log" DBUS_SESSION_BUS_ADDRESS="$BUS_ADDRESS" \
   DBUS_SYSTEM_BUS_ADDRESS="$SYSTEM_BUS_ADDRESS" XDG_DATA_DIRS="$WL_WORK/share:/usr/share" \
-  gnome-session --builtin --session=tovrik-test -a "$WL_WORK/autostart" --disable-acceleration-check
+  gnome-session --systemd-service --session=tovrik-test -a "$WL_WORK/autostart" --disable-acceleration-check
 mkdir -p "$WL_WORK/share/gnome-session/sessions" "$WL_WORK/autostart"
 printf '[GNOME Session]\nName=tovrik-test\nRequiredComponents=\n' \
   >"$WL_WORK/share/gnome-session/sessions/tovrik-test.session"
@@ -134,9 +137,12 @@ check "the inhibitor released: the saver comes" saver_within 30
 wl_stop "$FILM"
 wl_stop "$PLAYER"
 
-# A locked session holds it off.
-check "the saver ended" end_saver
+# A locked session holds it off. The lock comes before the saver ends: a
+# compositor that keeps to the session manager's inhibitors itself (newer
+# mutter) counts an idle period from the inhibitor's release, which may end
+# meanwhile.
 check "the session is locked" peer LOCK locked
+check "the saver ended" end_saver
 reset_idle
 check "the lock holds the saver off" held_off_by "the session is locked"
 check "... over two delays" holds_for $((2 * DELAY)) no_saver_runs

@@ -21,6 +21,12 @@ wl_start_sway 1 "output HEADLESS-1 mode 800x600 position 0 0 scale 1" || exit 1
 wl_fresh_settings
 DELAY=2
 shots=$WL_WORK/shots
+# The idle protocol the launcher takes: the standard one where sway offers
+# it (as newer releases do), else the older one.
+offered=$(wl_globals)
+IDLE_PROTOCOL=org_kde_kwin_idle
+grep -qx ext_idle_notifier_v1 <<<"$offered" && IDLE_PROTOCOL=ext_idle_notifier_v1
+grep -qx "$IDLE_PROTOCOL" <<<"$offered" || { echo "sway offers no idle protocol"; exit 1; }
 
 # start_launcher [NAME=VALUE...]: tovrik-idle --delay DELAY as the session's
 # user (with TOVRIK_DEBUG=1 unless the arguments say otherwise) in a process
@@ -48,11 +54,11 @@ started_after_delay() {
     { echo "  started ${launcher:-?} and ${saver:-?} ticks after boot"; return 1; }
 }
 
-# shows_saver: within 15 s a screenshot of the output is mostly black with
-# lit pixels on it, as the saver shows it (sway's own background is grey).
+# shows_saver: within 30 s a screenshot of the output is mostly black with
+# lit pixels on it, as the saver shows it (the background is grey).
 shows_saver() {
   local shot=$shots/saver.png i
-  for i in $(seq 15); do
+  for i in $(seq 30); do
     if wl_shot HEADLESS-1 "$shot" && awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }' &&
       [ "$(convert "$shot" -colorspace gray -format '%[fx:maxima]' info:)" != 0 ]; then
       return 0
@@ -78,7 +84,7 @@ lock_not_inherited() {
 
 # --- Idle, a key, idle again ---------------------------------------------------
 start_launcher
-check "it reads the idle time from org_kde_kwin_idle" poll 10 logged "tovrik-idle: idle time from org_kde_kwin_idle"
+check "it reads the idle time from $IDLE_PROTOCOL, which sway offers" poll 10 logged "tovrik-idle: idle time from $IDLE_PROTOCOL"
 check "after the delay it starts the saver" wait_saver 20
 check "not before the delay" started_after_delay
 check "the saver shows on the output" shows_saver
@@ -134,12 +140,14 @@ APP_ID=tovrik-idle-film
 wl_spawn FOOT "$WL_WORK/foot.log" foot --app-id="$APP_ID" sleep 600
 foot_view() { wl_msg -t get_tree -r | jq -e --arg id "$APP_ID" '.. | objects | select(.app_id? == $id)'; }
 foot_shown() { foot_view >/dev/null; }
-check "a window with an idle inhibitor shows" poll 20 foot_shown
-wl_msg "[app_id=$APP_ID] inhibit_idle open" >/dev/null
+# (a terminal's first start on a new or loaded machine may take a while)
+foot_within() { poll "$1" foot_shown || { echo "  no window; the terminal's output:"; sed 's/^/  | /' "$WL_WORK/foot.log"; return 1; }; }
+check "a window with an idle inhibitor shows" foot_within 60
 inhibited() { foot_view | jq -e '.inhibit_idle == true and .idle_inhibitors.user == "open"' >/dev/null; }
-check "sway holds the window's inhibitor active" poll 10 inhibited
+inhibit() { wl_msg "[app_id=$APP_ID] inhibit_idle open" >/dev/null 2>&1 && inhibited; }
+check "sway holds the window's inhibitor active" poll 20 inhibit
 start_launcher
-check "the launcher starts" poll 10 logged "idle time from org_kde_kwin_idle"
+check "the launcher starts" poll 10 logged "idle time from $IDLE_PROTOCOL"
 held_off() { launcher_runs && no_saver_runs; }
 check "no saver starts while the inhibitor holds (three delays)" holds_for $((3 * DELAY + 1)) held_off
 check "the inhibitor is still active" inhibited

@@ -122,8 +122,12 @@ hears_of() {
 }
 
 stage() { # stage NAME: the checks of one layout
+  local failed=$FAILURES
   check "$1: each monitor gets one full-screen surface of its size" served_within
   check "$1: each monitor's surface goes on drawing frames" keeps_drawing
+  # Each layout starts from the one before: after a failure the later ones
+  # would only wait out their limits.
+  [ "$FAILURES" -eq "$failed" ] || { finish; exit 1; }
 }
 
 stage "at first"

@@ -208,7 +208,9 @@ full_screen_on() {
 HEADLESS-2 1 true" ]
 }
 # asked_full_screen: how many times the first saver asked for full screen.
-asked_full_screen() { grep -c -- '-> xdg_toplevel@[0-9]*\.set_fullscreen(' "$WL_WORK/app.log"; }
+# (the protocol log names an object INTERFACE@ID, or INTERFACE#ID from the
+# library's version 1.23 on)
+asked_full_screen() { grep -c -- '-> xdg_toplevel[@#][0-9]*\.set_fullscreen(' "$WL_WORK/app.log"; }
 wl_fresh_settings
 wl_spawn APP "$WL_WORK/app.log" WAYLAND_DEBUG=1 tovrik /s
 first=$APP
@@ -262,11 +264,12 @@ wl_msg create_output >/dev/null
 new=$(wl_outputs | grep -vx 'HEADLESS-[12]' | head -n 1)
 check "sway made a third output" test -n "$new"
 [ -n "$new" ] && check "the output added while running shows circles" covered "$new"
-# This sway cannot switch a headless output off ("Failed to commit output"),
-# and then the output simply stays; the saver must not mind the request.
+# A sway that cannot switch a headless output off ("Failed to commit output")
+# keeps it, and a newer one switches it off; the saver must not mind either.
 wl_msg output HEADLESS-2 disable >/dev/null
 check "the saver goes on after an output is asked to be disabled" holds_for 2 running
-check "the outputs still show circles" covered HEADLESS-1 HEADLESS-2
+# shellcheck disable=SC2046
+check "the outputs still active still show circles" covered $(wl_outputs)
 kill -TERM "$APP"
 check "SIGTERM ends the saver on three outputs" ended_with 143
 

@@ -154,8 +154,11 @@ wl_sway() {
   shift 2
   while [ "$#" -gt 0 ] && [ "$1" != -- ]; do lines+=("$1"); shift; done
   shift
+  # A background of a colour of its own on every release (newer ones show
+  # black, as the saver does, where none is set).
   {
     echo "xwayland disable"
+    echo "output * bg $WL_BACKGROUND solid_color"
     printf '%s\n' "${lines[@]}"
   } >"$config"
   chmod 644 "$config"
@@ -170,7 +173,7 @@ wl_sway() {
       grep -vxF "${before:-none}" | head -n 1 || true)
     if [ -S "$sock" ] && [ -n "$display" ]; then
       export WAYLAND_DISPLAY=$display SWAYSOCK=$sock
-      wl_as swaymsg -t get_version >/dev/null 2>&1 && return 0
+      wl_as swaymsg -t get_version >/dev/null 2>&1 && { wl_background_shown; return; }
     fi
     kill -0 "$started" 2>/dev/null || break
     sleep 0.1
@@ -182,79 +185,109 @@ wl_sway() {
 
 wl_msg() { wl_as swaymsg "$@"; }
 
+# The background sway's outputs show, drawn by a client of its own (swaybg).
+WL_BACKGROUND='#3f3f3f'
+# wl_background_shown: within 30 s every active output shows the background.
+wl_background_shown() {
+  local out shot=$WL_WORK/shots/background.png want pixel i
+  want=$(convert xc:"$WL_BACKGROUND" -format '%[pixel:p{0,0}]' info:)
+  for out in $(wl_outputs); do
+    for i in $(seq 30); do
+      pixel=
+      wl_shot "$out" "$shot" && pixel=$(convert "$shot" -format '%[pixel:p{0,0}]' info:)
+      [ "$pixel" = "$want" ] && break
+      sleep 1
+    done
+    [ "$pixel" = "$want" ] || { echo "  $out does not show the background ($pixel)" >&2; return 1; }
+  done
+}
+
+# wl_globals: the interfaces of the globals the session's compositor offers,
+# one a line.
+wl_globals() {
+  XDG_RUNTIME_DIR=$WL_WORK/run /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/wayland_globals.py"
+}
+
 # wl_outputs: the names of the active outputs, one a line.
 wl_outputs() {
   wl_msg -t get_outputs -r | jq -r '.[] | select(.active) | .name'
 }
 
 # wl_shot OUTPUT FILE: a screenshot of one output in its device pixels.
+# The cursor is in it where the compositor shows one (-c: a compositor that
+# draws it apart from the output's contents leaves it out otherwise).
 wl_shot() {
   local tmp="$WL_WORK/shots/shot-$RANDOM$RANDOM.png"
-  wl_as grim -o "$1" "$tmp" 2>/dev/null && mv "$tmp" "$2"
+  wl_as grim -c -o "$1" "$tmp" 2>/dev/null && mv "$tmp" "$2"
 }
 
 # wl_rss_kb PID: resident memory of a process in kB.
 wl_rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$1/status" 2>/dev/null; }
 
 # A pointer for a seat that has none: wayvnc offers the compositor's virtual
-# pointer to a VNC client on a local socket, and wl_pointer sends it events.
-# wl_start_pointer OUTPUT: starts wayvnc on that output; WL_VNC_PIDS lists
-# the ones started.
+# pointer to a VNC client on a local socket, and a client of ours, connected
+# for the whole test (vnc_pointer.py), sends it the events wl_pointer asks for.
+# wl_start_pointer OUTPUT: starts both for that output and waits until the
+# client is connected and the seat has one pointer more; WL_VNC_PIDS lists the
+# wayvnc processes started. A wayvnc that has a control socket (one path for
+# all by default, which a second instance finds taken) gets one of its own.
 wl_start_pointer() {
-  local socket=$WL_WORK/run/vnc-$1.sock vnc i
-  wl_spawn vnc "$WL_WORK/wayvnc-$1.log" wayvnc --unix-socket --output="$1" "$socket"
+  local socket=$WL_WORK/run/vnc-$1.sock vnc client i control=() pointers
+  wayvnc --help 2>&1 | grep -q -- '--socket=' && control=(--socket="$WL_WORK/run/vnc-control-$1.sock")
+  pointers=$(wl_pointer_devices)
+  wl_spawn vnc "$WL_WORK/wayvnc-$1.log" wayvnc "${control[@]}" --unix-socket --output="$1" "$socket"
   WL_VNC_PIDS="${WL_VNC_PIDS:-} $vnc"
   for i in $(seq 300); do
-    [ -S "$socket" ] && return 0
+    [ -S "$socket" ] && break
     kill -0 "$vnc" 2>/dev/null || break
     sleep 0.1
   done
-  echo "  wayvnc did not start:" >&2
-  tail -n 5 "$WL_WORK/wayvnc-$1.log" >&2
+  if [ ! -S "$socket" ]; then
+    echo "  wayvnc did not start:" >&2
+    tail -n 5 "$WL_WORK/wayvnc-$1.log" >&2
+    return 1
+  fi
+  local steps=$WL_WORK/pointer-$1.steps acks=$WL_WORK/pointer-$1.acks
+  mkfifo "$steps"
+  : >"$acks"
+  setsid /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/vnc_pointer.py" "$socket" "$steps" "$acks" \
+    >"$WL_WORK/pointer-$1.log" 2>&1 </dev/null &
+  client=$!
+  WL_GROUPS+=("$client")
+  for i in $(seq 300); do
+    grep -qx ready "$acks" && [ "$(wl_pointer_devices)" -gt "$pointers" ] && return 0
+    kill -0 "$client" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "  the pointer did not come:" >&2
+  tail -n 5 "$WL_WORK/pointer-$1.log" "$WL_WORK/wayvnc-$1.log" >&2
   return 1
+}
+
+# wl_pointer_devices: how many pointers the compositor's seats have.
+wl_pointer_devices() {
+  wl_msg -t get_seats -r | jq '[.[].devices[] | select(.type == "pointer")] | length'
 }
 
 # wl_pointer OUTPUT STEP...: each step "X Y BUTTONS" moves the pointer to X,Y
 # of the output (in its device pixels) with the buttons of the mask held (1 the
-# left one, 8 the wheel turned up), a tenth of a second apart; the last place
-# is kept in WL_POINTER_AT[OUTPUT] as "X Y". Speaks just enough of the
-# remote-framebuffer protocol: the handshake without authentication and
-# pointer events.
+# left one, 8 the wheel turned up), a tenth of a second apart; returns once all
+# were sent. The last place is kept in WL_POINTER_AT[OUTPUT] as "X Y".
 declare -gA WL_POINTER_AT=()
 wl_pointer() {
-  local socket=$WL_WORK/run/vnc-$1.sock last
+  local output=$1 acks=$WL_WORK/pointer-$1.acks sent last i
   last=${*: -1}
-  WL_POINTER_AT[$1]=${last% *}
+  WL_POINTER_AT[$output]=${last% *}
   shift
-  /usr/bin/python3 - "$socket" "$@" <<'PY'
-import socket, struct, sys, time
-s = socket.socket(socket.AF_UNIX)
-s.connect(sys.argv[1])
-def read(n):
-    data = b""
-    while len(data) < n:
-        part = s.recv(n - len(data))
-        if not part:
-            sys.exit("the VNC server closed the connection")
-        data += part
-    return data
-read(12)
-s.sendall(b"RFB 003.008\n")
-types = read(read(1)[0])
-if 1 not in types:
-    sys.exit("the VNC server asks for authentication")
-s.sendall(b"\x01")
-if struct.unpack(">I", read(4))[0] != 0:
-    sys.exit("the VNC server refused the connection")
-s.sendall(b"\x01")
-read(20)
-read(struct.unpack(">I", read(4))[0])
-for step in sys.argv[2:]:
-    x, y, buttons = (int(v) for v in step.split())
-    s.sendall(struct.pack(">BBHH", 5, buttons, x, y))
-    time.sleep(0.1)
-s.close()
-PY
+  sent=$(grep -cx sent "$acks")
+  # (bounded: a client that has ended opens the pipe no more)
+  timeout 20 sh -c 'printf "%s\n" "$1" >"$2"' - "$(IFS=';'; echo "$*")" "$WL_WORK/pointer-$output.steps"
+  for i in $(seq 200); do
+    [ "$(grep -cx sent "$acks")" -gt "$sent" ] && return 0
+    sleep 0.1
+  done
+  echo "  the pointer steps were not sent" >&2
+  return 1
 }
 
 # wl_still_shot OUTPUT FILE: a screenshot of the output once it has stopped
@@ -310,7 +343,7 @@ wl_black_share() {
 }
 
 # wl_dark_within OUTPUT SECONDS: some screenshot of the output taken within the
-# time is mostly black, as the saver shows it (sway's own background is grey).
+# time is mostly black, as the saver shows it (the background is grey).
 wl_dark_within() {
   local shot=$WL_WORK/shots/dark-$1.png i
   for i in $(seq "$2"); do

@@ -26,12 +26,17 @@ import pickle
 import re
 import sys
 
-LINE = re.compile(r"^\[\s*[0-9.]+\]\s+(-> )?(\w+)@(\d+)\.(\w+)\((.*)\)$")
-NEW_ID = re.compile(r"new id (?:\w+|\[unknown\])@(\d+)")
-OBJECT = re.compile(r"\b\w+@(\d+)")
+# A request ("-> ") or an event handed to the client. The library names an
+# object INTERFACE@ID or, from version 1.23 on, INTERFACE#ID after the name of
+# the event queue in braces; it also logs the events it discards (for an
+# object already gone, or with no listener), which the client never saw and
+# which match no line here.
+LINE = re.compile(r"^\[\s*[0-9.]+\]\s+(?:\{[^}]*\}\s+)?(-> )?(\w+)[@#](\d+)\.(\w+)\((.*)\)$")
+NEW_ID = re.compile(r"new id (?:\w+|\[unknown\])[@#](\d+)")
+OBJECT = re.compile(r"\b\w+[@#](\d+)")
 NUMBER = re.compile(r"-?\d+")
-# Strings and object names, whose digits are no arguments.
-NOT_NUMBER = re.compile(r'"[^"]*"|(?:\w+|\[unknown\])@\d+')
+# Strings, object names and array sizes, whose digits are no arguments.
+NOT_NUMBER = re.compile(r'"[^"]*"|(?:\w+|\[unknown\])[@#]\d+|array\[\d+\]')
 
 
 class Output:

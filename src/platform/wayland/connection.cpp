@@ -67,7 +67,9 @@ constexpr std::chrono::seconds kAnswerLimit{5};
 
 // Reads what the socket holds. The library keeps errno as the connection's
 // error where it rejects a message without setting errno (an event its
-// object does not have): cleared first, such a message reads as EFAULT.
+// object does not have): cleared first, such a message reads as EFAULT, or
+// as EAGAIN from a library that reads until the socket is empty, which no
+// real failure of the connection leaves.
 int readSocket(wl_display* display) {
   errno = 0;
   return wl_display_read_events(display);
@@ -238,7 +240,7 @@ void WaylandConnection::endWith(int error) {
     endProgramWithError("the Wayland compositor reported a protocol error on an object since gone" +
                         codeText);
   // The library's errors for a message it could not take apart.
-  if (error == EINVAL || error == EFAULT)
+  if (error == EINVAL || error == EFAULT || error == EAGAIN)
     endProgramWithError("the Wayland compositor sent a message that could not be read");
   endProgramWithError("the connection to the Wayland compositor was lost");
 }

@@ -111,9 +111,14 @@ void OutputSurface::regainFullScreen() {
 
 void OutputSurface::keepFullScreen() {
   if (fullScreen_) {
-    xdg_toplevel_set_fullscreen(toplevel_, output_.get());
     outputAsks_ = 0;
     askForOutput_ = false;
+    // Full screen at a size its output no longer has (its scale changed),
+    // which a compositor may leave as it is: asked anew.
+    if (elsewhere())
+      askForOwnOutput();
+    else
+      xdg_toplevel_set_fullscreen(toplevel_, output_.get());
   }
   // A size kept while the surface seemed to be elsewhere may be its output's now.
   if (configured_) takeSize();
@@ -255,8 +260,17 @@ void OutputSurface::commit() {
   buffer->attached();
   if (askForOutput_) {
     askForOutput_ = false;
-    xdg_toplevel_set_fullscreen(toplevel_, output_.get());
+    askForOwnOutput();
   }
+}
+
+void OutputSurface::askForOwnOutput() {
+  // Leaving full screen first: a compositor that keeps the surface full screen
+  // takes a second ask as no change, and one may size it by the scale of the
+  // output it was on before; out of full screen and back, it is placed and
+  // sized anew.
+  xdg_toplevel_unset_fullscreen(toplevel_);
+  xdg_toplevel_set_fullscreen(toplevel_, output_.get());
 }
 
 void OutputSurface::frameDone() {

@@ -90,6 +90,8 @@ class OutputSurface {
   void takeSize();
   // Full screen at another size than its output's.
   bool elsewhere() const;
+  // Out of full screen and into it again, on its own output.
+  void askForOwnOutput();
   void frameDone();
 
   WaylandConnection& wl_;
