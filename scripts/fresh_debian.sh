@@ -152,7 +152,11 @@ in_namespaces() {
 clean_env=(/usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
   HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}")
 exec 8>"$base.lock"
-flock 8
+flock -s 8
+if [ $rebuild -eq 1 ] || [ ! -f "$base.ready" ]; then
+  flock -u 8
+  flock 8
+fi
 if [ $rebuild -eq 1 ] || [ ! -f "$base.ready" ]; then
   rm -rf "$base" "$base.ready"
   new=$roots/.new-$release-$key
