@@ -19,9 +19,14 @@ esac
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
+# The end-to-end tests spend most of their time waiting on their displays and
+# compositors, so on a machine of few cores more of them run side by side than
+# there are cores.
+jobs=$(nproc)
+[ "$jobs" -ge 6 ] || jobs=6
 for dir in "${builds[@]}"; do
   echo "=== tests in $dir ==="
-  (cd "$root/$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 600 \
+  (cd "$root/$dir" && ctest --output-on-failure -j"$jobs" --timeout 600 \
     --output-junit "$root/$dir/ctest-results.xml") || status=1
 done
 
