@@ -72,10 +72,10 @@ if ((${#missing[@]})); then
     candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: //p')
     case $candidate in "" | "(none)") absent+=("$p") ;; esac
   done
-  if ((${#absent[@]})); then
-    echo "setup.sh: $release has no package ${absent[*]} (needed by the build or the tests)" >&2
-    exit 1
-  fi
+  for p in "${absent[@]}"; do
+    echo "setup.sh: $release has no package named $p, which the build or the tests need" >&2
+  done
+  ((${#absent[@]} == 0)) || exit 1
   echo "Installing: ${missing[*]}"
   apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -215,21 +215,24 @@ saver_draws() { # tovrik /s, as installed, lights the screen of a fresh Xvfb
   return $status
 }
 root_shot() { import -window root "$1"; }
+apt_get() { # apt_get ARGUMENTS...: apt-get, its output shown only when it fails
+  local out
+  out=$(DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@" 2>&1) || { tail -n 20 <<<"$out" | sed 's/^/    | /'; return 1; }
+}
 installed_status() { dpkg-query -W -f='${Status}' tovrik 2>/dev/null; }
 for package in ${TOVRIK_INSTALL_CHECK:-}; do
   [ "$package" = built ] && package=$deb
   package=$(realpath "$package")
   echo "--- installed: $package"
   installed_version=$(dpkg-deb -f "$package" Version)
-  check "apt installs it, with what this release has" \
-    env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-download --no-install-recommends "$package"
+  check "apt installs it, with what this release has" apt_get install --no-install-recommends "$package"
   check "dpkg lists it as installed" test "$(installed_status)" = "install ok installed"
   check "tovrik --version prints its version" test "$(env -u DISPLAY /usr/bin/tovrik --version)" = "tovrik $installed_version"
   check "tovrik-idle --version prints its version" \
     test "$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tovrik-idle --version)" = "tovrik-idle $installed_version"
   check "tovrik /s draws on Xvfb" saver_draws
   check "its menu entry opens the dialog" bash "$root/tests/e2e/test_desktop_entry.sh" /usr/bin/tovrik "" /usr
-  check "apt removes it again" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tovrik
+  check "apt removes it again" apt_get purge tovrik
   check "and none of its files stays" test ! -e /usr/bin/tovrik -a ! -e /usr/share/applications/tovrik.desktop
 done
 finish
