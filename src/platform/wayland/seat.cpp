@@ -77,9 +77,9 @@ const wl_pointer_listener kPointer{
     .axis_source = SeatListeners::axisSource,
     .axis_stop = SeatListeners::axisStop,
     .axis_discrete = SeatListeners::axisDiscrete,
-    .axis_value120 = nullptr,  // later versions than the one bound
+    .axis_value120 = nullptr,  // a later version than the one bound
 #ifdef WL_POINTER_AXIS_RELATIVE_DIRECTION_SINCE_VERSION
-    .axis_relative_direction = nullptr,  // newer libwayland headers only
+    .axis_relative_direction = nullptr,  // later still; only newer headers have it
 #endif
 };
 
