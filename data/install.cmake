@@ -1,7 +1,9 @@
 # What `cmake --install` puts under its prefix besides the two programs, and the
 # Debian package CPack makes of the same install rules (scripts/package.sh).
 
-set(TOVRIK_PICTURES_URL "https://tovriki.example/images" CACHE STRING
+set(TOVRIK_HOMEPAGE_URL "https://tovriki.example" CACHE STRING
+    "The project's home page, named in the AppStream metadata")
+set(TOVRIK_PICTURES_URL "${TOVRIK_HOMEPAGE_URL}/images" CACHE STRING
     "Where the screenshots named in the AppStream metadata are published")
 set(TOVRIK_APPSTREAM_ID org.tovriki.tovrik)
 

@@ -1,34 +1,85 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need,
+# Installs the Debian packages the build, the program and the tests need
+# (scripts/packages.list, and the sanitizer runtime of the installed clang),
 # then configures and builds into build/ (and build-asan/ when asked).
-# Quick when everything is in place: apt-get runs only for missing packages.
+# Quick when everything is in place: apt runs only for missing packages.
+#
+# setup.sh [--with-sanitizers]   install what is missing, then build
+# setup.sh --packages-only       install what is missing, build nothing
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-}
+case $mode in
+  "" | --with-sanitizers | --packages-only) ;;
+  *) echo "usage: $0 [--with-sanitizers | --packages-only]" >&2; exit 2 ;;
+esac
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libxcb-xinerama0-dev libgtest-dev libgmock-dev
-  libbenchmark-dev fonts-dejavu-core xvfb xauth xdotool imagemagick x11-utils openbox
-  clang libclang-rt-14-dev qt6-translations-l10n xscreensaver xserver-xephyr
-  libxcb-damage0-dev libxcb-shm0-dev
-  dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db libxml2-utils
-  librsvg2-bin gifsicle
-  libxcb-randr0-dev libxcb-xfixes0-dev x11-xserver-utils
-  libwayland-dev libwayland-bin wayland-protocols qt6-wayland sway swayidle grim wtype mutter
-  dbus-daemon wayvnc jq python3-minimal python3-gi procps
-  libxcb-screensaver0-dev plasma-wayland-protocols python3-dbus foot xdg-utils
-  mate-screensaver gsettings-desktop-schemas dconf-gsettings-backend libglib2.0-bin
-  gnome-session-bin systemd)
+release="this system"
+if [ -r /etc/os-release ]; then
+  release=$(. /etc/os-release && echo "${PRETTY_NAME:-${ID:-} ${VERSION_ID:-}}")
+fi
+
+mapfile -t packages < <(sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$root/scripts/packages.list")
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# The sanitizer runtime belongs to one clang version: the one that the
+# package clang depends on, installed or (from apt's lists) to be installed.
+clang_version() { # prints the N of clang-N that clang brings, or nothing
+  local depends
+  if installed clang; then
+    depends=$(dpkg-query -W -f='${Depends}' clang)
+  else
+    depends=$(apt-cache depends --no-recommends --no-suggests clang 2>/dev/null | sed -n 's/^ *Depends: //p')
+  fi
+  grep -oE '(^|[ ,])clang-[0-9]+' <<<"$depends" | head -n 1 | grep -oE '[0-9]+$' || true
+}
+
+runtime_package() { # prints libclang-rt-N-dev for the clang found, or nothing
+  local version
+  version=$(clang_version)
+  [ -n "$version" ] && echo "libclang-rt-$version-dev"
+  return 0
+}
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
+runtime=$(runtime_package)
+[ -n "$runtime" ] && ! installed "$runtime" && missing+=("$runtime")
+
 if ((${#missing[@]})); then
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+      echo "setup.sh: missing packages (${missing[*]}); run this as root or install sudo" >&2
+      exit 1
+    }
+    as_root=(sudo)
+  fi
+  apt_get() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o Dpkg::Use-Pty=0 "$@"; }
+  apt_get update -qq
+  if [ -z "$runtime" ]; then
+    runtime=$(runtime_package)
+    [ -n "$runtime" ] || { echo "setup.sh: $release has no package clang-N that clang depends on" >&2; exit 1; }
+    missing+=("$runtime")
+  fi
+  # Every name must have a version to install here; a missing one is named
+  # on one line rather than left to an apt error among the rest.
+  absent=()
+  for p in "${missing[@]}"; do
+    candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: //p')
+    case $candidate in "" | "(none)") absent+=("$p") ;; esac
+  done
+  for p in "${absent[@]}"; do
+    echo "setup.sh: $release has no package named $p, which the build or the tests need" >&2
+  done
+  ((${#absent[@]} == 0)) || exit 1
   echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+[ "$mode" = --packages-only ] && exit 0
 
 build() { # build DIR [cmake args...]
   local dir=$1; shift
@@ -39,6 +90,6 @@ build() { # build DIR [cmake args...]
 }
 
 build build
-if [ "${1:-}" = "--with-sanitizers" ]; then
+if [ "$mode" = --with-sanitizers ]; then
   build build-asan -DTOVRIK_SANITIZE=ON
 fi

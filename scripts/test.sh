@@ -5,16 +5,28 @@
 # stop the superuser. Then a summary of the skipped tests (any skip not on the
 # list below fails the run), a one-minute soak of the saver and a short run of
 # the fuzz targets. Any failure fails the run.
+#
+# test.sh --without-sanitizers: the normal build only (used where the sanitizer
+# build would double the time for little: the pass on the other release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" --with-sanitizers
+case ${1:-} in
+  "") builds=(build build-asan); "$root/scripts/setup.sh" --with-sanitizers ;;
+  --without-sanitizers) builds=(build); "$root/scripts/setup.sh" ;;
+  *) echo "usage: $0 [--without-sanitizers]" >&2; exit 2 ;;
+esac
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for dir in build build-asan; do
+# The end-to-end tests spend most of their time waiting on their displays and
+# compositors, so on a machine of few cores more of them run side by side than
+# there are cores.
+jobs=$(nproc)
+[ "$jobs" -ge 6 ] || jobs=6
+for dir in "${builds[@]}"; do
   echo "=== tests in $dir ==="
-  (cd "$root/$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 600 \
+  (cd "$root/$dir" && ctest --output-on-failure -j"$jobs" --timeout 600 \
     --output-junit "$root/$dir/ctest-results.xml") || status=1
 done
 
@@ -31,7 +43,7 @@ allowed_skips=(
 if [ "$(id -u)" -eq 0 ]; then
   user=tovrik-test
   id -u "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin "$user"
-  for dir in build build-asan; do
+  for dir in "${builds[@]}"; do
     echo "=== widget tests in $dir as $user ==="
     copy=$(mktemp -d)
     chmod 755 "$copy"
@@ -66,7 +78,7 @@ fi
 # Skipped tests in the CTest results of both builds.
 echo "=== skipped tests ==="
 skipped=()
-for dir in build build-asan; do
+for dir in "${builds[@]}"; do
   xml="$root/$dir/ctest-results.xml"
   [ -f "$xml" ] || continue
   while IFS= read -r name; do

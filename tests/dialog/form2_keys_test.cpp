@@ -21,7 +21,7 @@ class Form2Keys : public ::testing::Test {
     f.Form_Load("/c");
     f.Show();
     QWidget* w = f.window.widget();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w, 10000));
   }
   ~Form2Keys() override {

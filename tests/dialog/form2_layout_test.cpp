@@ -291,7 +291,7 @@ TEST_F(Form2Layout, OtherControlsStartEmptyClearedAndEnabled) {
 TEST_F(Form2Layout, TabOrderStartsAtOkAndFollowsTheDialogsList) {
   f.Show();
   QWidget* win = f.window.widget();
-  QApplication::setActiveWindow(win);
+  win->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(win, 10000));
   EXPECT_TRUE(f.Command1->hasFocus());
 

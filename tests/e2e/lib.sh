@@ -104,6 +104,8 @@ wait_gone() {
 
 . "$(dirname "${BASH_SOURCE[0]}")/process_tree.sh"
 
+. "$(dirname "${BASH_SOURCE[0]}")/unprivileged_user.sh"
+
 # poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds;
 # fails after the limit.
 poll() {

@@ -27,9 +27,7 @@ printf '%s\n' 'mode:		one' 'selected:	0' 'lock:		False' 'splash:		False' \
 
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  user=tovrik-e2e
-  id "$user" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  user=$(unprivileged_user) || exit 1
   chown -R "$user:" "$work/home" "$work/runtime"
   as_user=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups)
 fi

@@ -5,16 +5,15 @@
 # wl_init PROGRAM first; it sets the EXIT trap that stops every group started
 # through wl_spawn and removes the work folder.
 
+. "$(dirname "${BASH_SOURCE[0]}")/unprivileged_user.sh"
+
 # The user the session runs as: ourselves, or, as root, a system user of the tests.
 wl_user() {
   if [ "$(id -u)" -ne 0 ]; then
     id -un
     return
   fi
-  local user=tovrik-e2e
-  id "$user" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-  echo "$user"
+  unprivileged_user
 }
 
 wl_init() { # wl_init PROGRAM

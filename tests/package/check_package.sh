@@ -5,7 +5,9 @@
 # entry, MATE's theme entry and the link it runs, the icons, that installing
 # turns nothing on (no maintainer scripts, nothing under /etc), and the programs
 # unpacked with dpkg -x: --help and --version without a display, and the menu
-# entry's Exec line opening the dialog.
+# entry's Exec line opening the dialog. Where TOVRIK_INSTALL_CHECK asks (in a
+# throw-away root only), packages are also installed into the system with apt,
+# run and removed: see below.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/e2e/lib.sh"
@@ -70,7 +72,34 @@ version=$(field Version)
 depends=$(field Depends)
 check "it depends on the dialog's font" grep -q 'fonts-dejavu-core' <<<"$depends"
 check "it depends on the toolkit's Wayland platform" grep -q 'qt6-wayland' <<<"$depends"
-check "its library dependencies come from the programs" grep -q 'libqt6widgets6 (>=' <<<"$depends"
+# Each library the programs name (DT_NEEDED) comes from a package that the
+# package depends on, by the name this release gives that package.
+library_packages() { # the packages that hold the libraries the programs need here
+  local program soname path real candidate
+  for program in "$unpacked"/usr/bin/*; do
+    for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+      path=$(ldd "$program" | awk -v n="$soname" '$1 == n && $2 == "=>" { print $3 }')
+      [ -n "$path" ] || { echo "?$soname"; continue; }
+      real=$(readlink -f "$path")
+      # dpkg knows a file by the path its package gives, with or without /usr.
+      for candidate in "$path" "$real" "${real#/usr}" "$(dirname "$path")/$(basename "$real")"; do
+        dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && break
+      done || echo "?$soname"
+    done
+  done | sort -u
+}
+depends_on_each() { # every package holding a needed library is a dependency
+  local pkg status=0 names
+  names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
+  for pkg in $(library_packages); do
+    case $pkg in
+      \?*) echo "  no package holds ${pkg#\?}"; status=1 ;;
+      *) grep -qxF "$pkg" <<<"$names" || { echo "  $pkg is not among: $depends"; status=1; } ;;
+    esac
+  done
+  return $status
+}
+check "its library dependencies come from the programs" depends_on_each
 check "section and priority are set" test "$(field Section)/$(field Priority)" = x11/optional
 check "the file name carries version and architecture" \
   test "$(basename "$deb")" = "tovrik_${version}_$(field Architecture).deb"
@@ -168,4 +197,42 @@ rm -rf "$XDG_CONFIG_HOME"
 echo "--- menu entry under Xvfb"
 check "the unpacked menu entry opens the dialog" \
   bash "$root/tests/e2e/test_desktop_entry.sh" "$unpacked/usr/bin/tovrik" "" "$unpacked/usr"
+
+# Installed into this system, only where asked (in a root made for the tests,
+# which is thrown away): TOVRIK_INSTALL_CHECK lists the packages, "built" for
+# this one and paths of others, such as the one built on the previous release.
+# Each installs with apt from what this release has, runs, and goes again.
+saver_draws() { # tovrik /s, as installed, lights the screen of a fresh Xvfb
+  local pid status=0
+  start_xvfb || return 1
+  fresh_config
+  /usr/bin/tovrik /s 2>"$work/saver.log" &
+  pid=$!
+  lit_in_time 30 root_shot 1024x768+0+0 || { sed 's/^/    | /' "$work/saver.log"; status=1; }
+  end_process "$pid"
+  stop_xvfb
+  rm -rf "$XDG_CONFIG_HOME"
+  return $status
+}
+root_shot() { import -window root "$1"; }
+apt_get() { # apt_get ARGUMENTS...: apt-get, its output shown only when it fails
+  local out
+  out=$(DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@" 2>&1) || { tail -n 20 <<<"$out" | sed 's/^/    | /'; return 1; }
+}
+installed_status() { dpkg-query -W -f='${Status}' tovrik 2>/dev/null; }
+for package in ${TOVRIK_INSTALL_CHECK:-}; do
+  [ "$package" = built ] && package=$deb
+  package=$(realpath "$package")
+  echo "--- installed: $package"
+  installed_version=$(dpkg-deb -f "$package" Version)
+  check "apt installs it, with what this release has" apt_get install --no-install-recommends "$package"
+  check "dpkg lists it as installed" test "$(installed_status)" = "install ok installed"
+  check "tovrik --version prints its version" test "$(env -u DISPLAY /usr/bin/tovrik --version)" = "tovrik $installed_version"
+  check "tovrik-idle --version prints its version" \
+    test "$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tovrik-idle --version)" = "tovrik-idle $installed_version"
+  check "tovrik /s draws on Xvfb" saver_draws
+  check "its menu entry opens the dialog" bash "$root/tests/e2e/test_desktop_entry.sh" /usr/bin/tovrik "" /usr
+  check "apt removes it again" apt_get purge tovrik
+  check "and none of its files stays" test ! -e /usr/bin/tovrik -a ! -e /usr/share/applications/tovrik.desktop
+done
 finish

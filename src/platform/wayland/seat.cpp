@@ -78,6 +78,9 @@ const wl_pointer_listener kPointer{
     .axis_stop = SeatListeners::axisStop,
     .axis_discrete = SeatListeners::axisDiscrete,
     .axis_value120 = nullptr,  // a later version than the one bound
+#ifdef WL_POINTER_AXIS_RELATIVE_DIRECTION_SINCE_VERSION
+    .axis_relative_direction = nullptr,  // later still; only newer headers have it
+#endif
 };
 
 const wl_touch_listener kTouch{

@@ -49,7 +49,7 @@ class ToolkitTest : public ::testing::Test {
   void showActive() {
     window.show();
     QWidget* w = window.widget();
-    QApplication::setActiveWindow(w);
+    w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 10000));
   }
   DialogWindow window;
