@@ -102,8 +102,7 @@ done
 
 # Ended while the saver is stopped, the launcher leaves no saver behind:
 # ended by a signal it reads, and killed outright, where it can send nothing
-# (the stopped saver, alone in its process group, is then woken and hung up
-# on by the kernel).
+# (the kernel then kills the stopped saver).
 for sig in TERM KILL; do
   if [ "$sig" != TERM ]; then
     start_idle --delay "$DELAY"

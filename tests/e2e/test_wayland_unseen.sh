@@ -82,7 +82,11 @@ locked() { poll 30 red_screen || { echo "  the lock screen does not show"; sed '
 check "swaylock's lock screen shows over the saver, all of it its colour" locked
 check "under the lock screen, the saver sleeps" sleeps
 check "and still runs" running
-# This sway unlocks when its locker ends.
+# Unlocked as by the user: swaylock unlocks at SIGUSR1 and ends. (A locker
+# that only dies leaves the session locked, as the protocol has it.)
+kill -USR1 "$LOCK"
+unlocked() { wait_gone "$LOCK" 15; }
+check "swaylock unlocks and ends" unlocked
 wl_stop "$LOCK"
 check "with the lock screen gone, it wakes" wakes
 check "and draws again" draws

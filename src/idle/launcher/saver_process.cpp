@@ -40,14 +40,13 @@ bool SaverProcess::start() {
     sigemptyset(&ending);
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
     sigprocmask(SIG_UNBLOCK, &ending, nullptr);
-    // SIGTERM when the launcher ends; a launcher already gone ends this at once.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // Killed when the launcher dies without ending it (a launcher that ends
+    // puts things back and ends it with SIGTERM itself). SIGKILL, since the
+    // launcher may die while it holds the saver stopped (the session not
+    // active), and a stopped process acts on no other signal. A launcher
+    // already gone ends this at once.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != launcher) _exit(0);
-    // A process group of its own: a launcher killed while it holds the saver
-    // stopped (the session not active) can send no SIGCONT, and a stopped
-    // process does not act on that SIGTERM; the kernel hangs up on and wakes a
-    // process group with a stopped member once nobody outside it is left to.
-    setpgid(0, 0);
   });
   QObject::connect(process_.get(), &QProcess::finished, [this](int code, QProcess::ExitStatus how) {
     const int status = how == QProcess::NormalExit ? code : 128 + code;

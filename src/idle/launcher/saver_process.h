@@ -1,7 +1,8 @@
 #pragma once
 // The saver tovrik-idle starts: `tovrik /s`, the program installed beside it.
-// It ends with tovrik-idle, however tovrik-idle ends (the kernel sends it
-// SIGTERM then), so that no saver outlives the launcher that started it.
+// It ends with tovrik-idle, however tovrik-idle ends (SIGTERM from the
+// launcher as it ends, SIGKILL from the kernel when it dies), so that no saver
+// outlives the launcher that started it, stopped or not.
 
 #include <functional>
 #include <memory>
