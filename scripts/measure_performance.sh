@@ -389,7 +389,7 @@ run_wayland_set() { # run_wayland_set NAME
   sleep $((frame_seconds + 3))
   wl_stop "$tpid"
   # Commits per surface between 2 s after the first commit and FRAME_SECONDS later.
-  wfps=$(sed -nE 's/^\[ *([0-9.]+)\] +-> wl_surface@([0-9]+)\.commit\(\).*/\1 \2/p' "$work/wayland-debug.log" |
+  wfps=$(sed -nE 's/^\[ *([0-9.]+)\] +(\{[^}]*\} +)?-> wl_surface[@#]([0-9]+)\.commit\(\).*/\1 \3/p' "$work/wayland-debug.log" |
     awk -v fs="$frame_seconds" 'NR == 1 { t0 = $1 + 2000 } $1 >= t0 && $1 < t0 + fs * 1000 { n[$2]++ }
       END { for (s in n) if (n[s] > m) m = n[s]; printf "%.1f\n", m / fs }')
   comparisons+=("$base $prog $xs ${xfps:-0} $wprog $wsway $wfps")
@@ -453,7 +453,7 @@ measure_unseen() {
   unseen_on
   sleep 3
   wl_stop "$tpid"
-  unseen+=("$(sed -nE 's/^\[ *([0-9.]+)\] +-> wl_surface@[0-9]+\.commit\(.*/\1/p' "$work/unseen-debug.log" |
+  unseen+=("$(sed -nE 's/^\[ *([0-9.]+)\] +(\{[^}]*\} +)?-> wl_surface[@#][0-9]+\.commit\(.*/\1/p' "$work/unseen-debug.log" |
     awk -v on="$on" '
       BEGIN { wrap = 4294967.296; on = (on % 4294967296) / 1000 }
       { t = $1 - on; if (t < -wrap / 2) t += wrap; else if (t > wrap / 2) t -= wrap }
