@@ -298,8 +298,17 @@ check "its remaining surface is the one the output shows" poll 10 none_hidden
 check "the remaining output, now larger, shows circles" covered WL-1
 
 # Memory while no frame callbacks come: under 256 MB, and less than 16 MB more
-# after 10 s.
+# after 10 s. The outer workspace that holds the nested sway's window is found
+# by that window: its number depends on how the outer sway moved workspaces when
+# its outputs changed, which differs between releases.
+nested_window() { # the outer workspace holding the window, and whether it shows
+  wl_outer swaymsg -t get_tree -r | jq -r '.. | objects | select(.type? == "workspace") |
+    .name as $ws | .. | objects | select(.name? == "wlroots - WL-1") | "\($ws) \(.visible)"'
+}
+read -r shown _ < <(nested_window)
 wl_outer swaymsg workspace hidden >/dev/null
+window_hidden() { [ "$(nested_window)" = "$shown false" ]; }
+check "the nested sway's window is hidden" poll 10 window_hidden
 sleep 2
 rss0=$(wl_rss_kb "$APP")
 sleep 10
@@ -308,7 +317,7 @@ echo "  resident memory while hidden: ${rss0:-?} kB, 10 s later ${rss1:-?} kB"
 check "the saver runs while it is hidden" running
 check "its memory stays bounded while no frame callbacks come" \
   test -n "$rss1" -a "${rss1:-0}" -lt 262144 -a $((${rss1:-0} - ${rss0:-0})) -lt 16384
-wl_outer swaymsg workspace 1 >/dev/null
+wl_outer swaymsg workspace "$shown" >/dev/null
 check "shown again, the output shows circles" covered WL-1
 
 # --- The compositor going away ------------------------------------------------

@@ -137,10 +137,21 @@ wl_start_sway() {
 # outputs (WL-1, ...) being windows there; closing such a window removes that
 # output. Keeps the outer session in WL_OUTER_DISPLAY and WL_OUTER_SOCK, then
 # exports the nested one's; NESTED is its process id.
+# It starts with one output and adds the others one by one: started with
+# several at once, a nested sway 1.10 can draw into a window before the outer
+# one has configured it, and the outer sway drops it for that protocol error.
 wl_start_nested_sway() {
   WL_OUTER_DISPLAY=$WAYLAND_DISPLAY WL_OUTER_SOCK=$SWAYSOCK
-  wl_sway NESTED nested -- WLR_BACKENDS=wayland WLR_WL_OUTPUTS="$1"
+  wl_sway NESTED nested -- WLR_BACKENDS=wayland WLR_WL_OUTPUTS=1 || return
+  local n
+  for n in $(seq 2 "$1"); do
+    wl_msg create_output >/dev/null || return
+    poll 30 wl_has_outputs "$n" ||
+      { echo "  the nested sway did not make output $n" >&2; return 1; }
+  done
+  [ "$1" -lt 2 ] || wl_background_shown
 }
+wl_has_outputs() { [ "$(wl_outputs | wc -l)" -ge "$1" ]; }
 
 # wl_outer COMMAND...: runs a command in the outer session.
 wl_outer() { WAYLAND_DISPLAY=$WL_OUTER_DISPLAY SWAYSOCK=$WL_OUTER_SOCK wl_as "$@"; }
@@ -217,7 +228,7 @@ wl_outputs() {
 # draws it apart from the output's contents leaves it out otherwise).
 wl_shot() {
   local tmp="$WL_WORK/shots/shot-$RANDOM$RANDOM.png"
-  wl_as grim -c -o "$1" "$tmp" 2>/dev/null && mv "$tmp" "$2"
+  wl_as timeout 10 grim -c -o "$1" "$tmp" 2>/dev/null && mv "$tmp" "$2"
 }
 
 # wl_rss_kb PID: resident memory of a process in kB.
