@@ -17,6 +17,16 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# start_system_bus: a bus of the test's own standing in for the system bus
+# (where logind's stand-in sits), in DBUS_SYSTEM_BUS_ADDRESS; its id in
+# SYSTEM_BUS_PID.
+start_system_bus() {
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$E2E_TMP/system-bus" >/dev/null 2>&1 &
+  SYSTEM_BUS_PID=$!
+  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$E2E_TMP/system-bus
+  poll 30 test -S "$E2E_TMP/system-bus"
+}
+
 # start_idle ARGUMENTS...: tovrik-idle in the background, its standard error
 # in IDLE_LOG, its id in IDLE_PID.
 start_idle() {

@@ -17,10 +17,7 @@ trap 'end_process "${KIDS[@]}"; stop_idle; end_process "${SYSTEM_BUS_PID:-}" "${
 
 start_xvfb || exit 1
 start_session_bus || exit 1
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$E2E_TMP/system-bus" >/dev/null 2>&1 &
-SYSTEM_BUS_PID=$!
-export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$E2E_TMP/system-bus
-check "a system bus runs" poll 30 test -S "$E2E_TMP/system-bus"
+check "a system bus runs" start_system_bus
 
 login1_owned() {
   [ "$(gdbus call --system --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \

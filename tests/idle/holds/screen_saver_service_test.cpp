@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "idle/holds/screen_saver_service.h"
+#include "idle/eventually.h"
 
 namespace tovrik {
 namespace {
@@ -68,17 +69,6 @@ class ScreenSaverServiceTest : public ::testing::Test {
 
   void startService(unsigned lastCookie = 0) {
     service_ = std::make_unique<ScreenSaverService>(connect("service"), [this] { ++released_; }, lastCookie);
-  }
-
-  // Runs the event loop until the condition holds, for at most 20 s.
-  template <typename Condition>
-  bool eventually(Condition condition) {
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
   }
 
   // A call to the service's name, its answer waited for while the service

@@ -3,6 +3,7 @@
 // the next input that idle asked for fires; and so on for every idle period.
 
 #include "idle/sources/mutter_idle_source.h"
+#include "idle/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -107,17 +108,6 @@ class MutterIdleSourceTest : public ::testing::Test {
     QDBusMessage fired = QDBusMessage::createTargetedSignal(monitor_.owner(), kPath, kName, "WatchFired");
     fired.setArguments({QVariant::fromValue(watch)});
     ASSERT_TRUE(monitorBus_->send(fired));
-  }
-
-  // Runs the event loop until the condition holds, for at most 20 s.
-  template <typename Condition>
-  bool eventually(Condition condition) {
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
   }
 
   QProcess bus_;
