@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "idle/holds/screen_saver_service.h"
-#include "idle/eventually.h"
+#include "idle/bus_rig.h"
 
 namespace tovrik {
 namespace {
@@ -33,24 +33,15 @@ class ScreenSaverServiceTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    bus_.setProgram("dbus-daemon");
-    bus_.setArguments({"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    bus_.start();
-    ASSERT_TRUE(bus_.waitForStarted(10000)) << "dbus-daemon could not be started";
-    QDeadlineTimer deadline(20000);
-    while (!bus_.canReadLine() && !deadline.hasExpired()) bus_.waitForReadyRead(1000);
-    address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    ASSERT_TRUE(startPrivateBus(bus_)) << "dbus-daemon could not be started";
+    address_ = privateBusAddress(bus_);
     ASSERT_FALSE(address_.isEmpty()) << "the bus told no address";
   }
 
   void TearDown() override {
     service_.reset();
     for (const QString& name : connections_) QDBusConnection::disconnectFromBus(name);
-    bus_.terminate();
-    if (!bus_.waitForFinished(10000)) {
-      bus_.kill();
-      bus_.waitForFinished(10000);
-    }
+    endPrivateBus(bus_);
   }
 
   // A further connection to the bus, as another program.

@@ -3,7 +3,7 @@
 // the next input that idle asked for fires; and so on for every idle period.
 
 #include "idle/sources/mutter_idle_source.h"
-#include "idle/eventually.h"
+#include "idle/bus_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +70,8 @@ class MutterIdleSourceTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    bus_.setProgram("dbus-daemon");
-    bus_.setArguments({"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    bus_.start();
-    ASSERT_TRUE(bus_.waitForStarted(10000)) << "dbus-daemon could not be started";
-    QDeadlineTimer deadline(20000);
-    while (!bus_.canReadLine() && !deadline.hasExpired()) bus_.waitForReadyRead(1000);
-    const QByteArray address = bus_.readLine().trimmed();
+    ASSERT_TRUE(startPrivateBus(bus_)) << "dbus-daemon could not be started";
+    const QByteArray address = privateBusAddress(bus_).toUtf8();
     ASSERT_FALSE(address.isEmpty()) << "the bus told no address";
     // The source takes the session bus the environment names.
     setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
@@ -96,11 +91,7 @@ class MutterIdleSourceTest : public ::testing::Test {
     monitorBus_.reset();
     QDBusConnection::disconnectFromBus("monitor");
     QDBusConnection::disconnectFromBus(QDBusConnection::sessionBus().name());
-    bus_.terminate();
-    if (!bus_.waitForFinished(10000)) {
-      bus_.kill();
-      bus_.waitForFinished(10000);
-    }
+    endPrivateBus(bus_);
   }
 
   // The monitor fires the watch, to its owner alone.
