@@ -44,10 +44,12 @@ wl_session_env() {
   [ -z "${ASAN_OPTIONS:-}" ] || WL_ENV+=(ASAN_OPTIONS="$ASAN_OPTIONS")
 }
 
-# wl_as [NAME=VALUE...] COMMAND...: runs a command as the session's user.
+# wl_as [NAME=VALUE...] COMMAND...: runs a command as the session's user, in
+# the session's home: the caller's folder (the build folder of a checkout) may
+# be one that user cannot enter.
 wl_as() {
   wl_session_env
-  "${WL_AS[@]}" env -i "${WL_ENV[@]}" "$@"
+  "${WL_AS[@]}" env -i -C "$WL_WORK/home" "${WL_ENV[@]}" "$@"
 }
 
 # ready_or_log PID LOG COMMAND...: the command succeeds within 30 s while the
@@ -64,15 +66,15 @@ ready_or_log() {
   return 1
 }
 
-# wl_spawn VAR LOG COMMAND...: starts wl_as COMMAND in a process group of its
-# own, output to LOG; VAR gets its id, which is also the group's. The command
+# wl_spawn VAR LOG COMMAND...: starts wl_as COMMAND (in the session's home) in
+# a process group of its own, output to LOG; VAR gets its id, which is also the group's. The command
 # itself has that id (setsid, setpriv and env replace themselves), so `wait`
 # gives its status.
 wl_spawn() {
   local var=$1 log=$2
   shift 2
   wl_session_env
-  setsid "${WL_AS[@]}" env -i "${WL_ENV[@]}" "$@" >"$log" 2>&1 </dev/null &
+  setsid "${WL_AS[@]}" env -i -C "$WL_WORK/home" "${WL_ENV[@]}" "$@" >"$log" 2>&1 </dev/null &
   local spawned=$!
   WL_GROUPS+=("$spawned")
   printf -v "$var" '%s' "$spawned"
