@@ -32,6 +32,8 @@ self=$root/scripts/fresh_debian.sh
 roots=${TOVRIK_ROOTS:-/var/cache/tovrik-roots}
 # Changed whenever the way a root is made changes, so older roots are not reused.
 layout=1
+# Where the copy of the source lies inside the root (see the run below).
+copy="/root/private copy/tovrik"
 
 # ---- inside the namespaces: mounts, then the command in the root -----------------
 # inside ROOT_DIR LOWER(or -) NETWORK(host|none) OUT(or -) -- COMMAND...
@@ -71,7 +73,7 @@ inside() {
   chroot "$m" "$@" </dev/null || status=$?
   if [ "$out" != - ]; then
     mkdir -p "$out"
-    cp "$m"/src/tovrik/build/tovrik_*.deb "$m"/src/tovrik/build/ctest-results.xml "$out"/ 2>/dev/null || true
+    cp "$m$copy"/build/tovrik_*.deb "$m$copy"/build/ctest-results.xml "$out"/ 2>/dev/null || true
   fi
   return $status
 }
@@ -197,19 +199,23 @@ main() {
   done
 
   # ---- a run: an overlay on the root, this source copied in ----------------------
+  # The copy lies where a user's clone would: in a folder of root's home that
+  # nobody else may enter, under a name with a space, so that a test that
+  # needs to enter the checkout as another user fails here as it would there.
   work=$(mktemp -d /var/tmp/tovrik-fresh-$release.XXXXXX)
   trap 'rm -rf "$work"' EXIT
   m=$work/root
   mkdir "$m" "$m.upper" "$m.work"
   # The copy: the files git tracks and any others it does not ignore, or, outside
   # a git checkout, everything but the build folders.
-  mkdir -m 755 -p "$m.upper/src/tovrik" "$m.upper/input"
+  mkdir -m 700 -p "$m.upper/root" "$m.upper${copy%/*}"
+  mkdir -m 755 -p "$m.upper$copy" "$m.upper/input"
   if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     (cd "$root" && git ls-files -z --cached --others --exclude-standard |
       while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-      tar --null -T - -cf -) | tar -xf - -C "$m.upper/src/tovrik"
+      tar --null -T - -cf -) | tar -xf - -C "$m.upper$copy"
   else
-    tar -C "$root" --exclude='./build' --exclude='./build-*' -cf - . | tar -xf - -C "$m.upper/src/tovrik"
+    tar -C "$root" --exclude='./build' --exclude='./build-*' -cf - . | tar -xf - -C "$m.upper$copy"
   fi
   for f in "${with[@]}"; do
     cp -r "$f" "$m.upper/input/"
@@ -222,7 +228,7 @@ main() {
   echo "=== Debian $release (fresh root $base): $* ==="
   status=0
   in_namespaces "$m" "$base" none "$out" "${clean_env[@]}" "${pass[@]}" \
-    /bin/sh -c 'cd /src/tovrik && exec "$@"' sh "$@" || status=$?
+    /bin/sh -c 'cd "$0" && exec "$@"' "$copy" "$@" || status=$?
   return $status
 }
 

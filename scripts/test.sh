@@ -8,13 +8,25 @@
 #
 # test.sh --without-sanitizers: the normal build only (used where the sanitizer
 # build would double the time for little: the pass on the other release).
+# test.sh --suites-only: the tests of the builds alone, without the soak, the
+# fuzz run and the package check (what scripts/hunt.sh repeats).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-case ${1:-} in
-  "") builds=(build build-asan); "$root/scripts/setup.sh" --with-sanitizers ;;
-  --without-sanitizers) builds=(build); "$root/scripts/setup.sh" ;;
-  *) echo "usage: $0 [--without-sanitizers]" >&2; exit 2 ;;
-esac
+sanitizers=1 suites_only=0
+for argument in "$@"; do
+  case $argument in
+    --without-sanitizers) sanitizers=0 ;;
+    --suites-only) suites_only=1 ;;
+    *) echo "usage: $0 [--without-sanitizers] [--suites-only]" >&2; exit 2 ;;
+  esac
+done
+if [ $sanitizers -eq 1 ]; then
+  builds=(build build-asan)
+  "$root/scripts/setup.sh" --with-sanitizers
+else
+  builds=(build)
+  "$root/scripts/setup.sh"
+fi
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -97,6 +109,8 @@ for s in "${skipped[@]}"; do
     status=1
   fi
 done
+
+[ $suites_only -eq 0 ] || exit $status
 
 # A one-minute soak of the saver with the first-run and the heaviest settings.
 echo "=== soak ==="
