@@ -3,6 +3,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace tovrik {
@@ -11,5 +12,9 @@ namespace tovrik {
 // server has no DPMS or no monitor that can save power. Waits for the reply:
 // events read meanwhile are queued on the connection.
 std::optional<bool> monitorsDark(xcb_connection_t* connection);
+
+// Whether the monitors are dark at the DPMS power level the server reports
+// (XCB_DPMS_DPMS_MODE_*), with DPMS turned on or off.
+bool darkAtPowerLevel(bool dpmsOn, std::uint16_t powerLevel);
 
 }  // namespace tovrik

@@ -41,7 +41,8 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(EventLoop& loop, Clock& clock
 
 std::unique_ptr<XSaverWindow> XSaverWindow::create(std::unique_ptr<XConnection> owned,
                                                    EventLoop& loop, Clock& clock,
-                                                   OutputEvents events) {
+                                                   OutputEvents events,
+                                                   std::function<std::optional<bool>()> askDark) {
   XConnection& display = *owned;
   xcb_connection_t* connection = display.get();
   const xcb_screen_t& screen = display.screen();
@@ -68,8 +69,8 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(std::unique_ptr<XConnection> 
                     static_cast<std::uint16_t>(display.rootWidth()),
                     static_cast<std::uint16_t>(display.rootHeight()), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->id, mask, values);
-  std::unique_ptr<XSaverWindow> out(
-      new XSaverWindow(std::move(owned), loop, clock, window, ownColormap, std::move(events)));
+  std::unique_ptr<XSaverWindow> out(new XSaverWindow(
+      std::move(owned), loop, clock, window, ownColormap, std::move(events), std::move(askDark)));
   if (out->presenter_.attach(connection, window) != XPresenter::Attach::done) {
     endProgramWithError("the saver's window could not be drawn in");
   }
@@ -77,7 +78,8 @@ std::unique_ptr<XSaverWindow> XSaverWindow::create(std::unique_ptr<XConnection> 
 }
 
 XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop, Clock& clock,
-                           xcb_window_t window, xcb_colormap_t ownColormap, OutputEvents events)
+                           xcb_window_t window, xcb_colormap_t ownColormap, OutputEvents events,
+                           std::function<std::optional<bool>()> askDark)
     : connection_(std::move(display)),
       display_(*connection_),
       loop_(loop),
@@ -87,11 +89,11 @@ XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop
       events_(std::move(events)),
       width_(display_.rootWidth()),
       height_(display_.rootHeight()),
-      dark_(loop, [this] {
-        const std::optional<bool> dark = monitorsDark(display_.get());
-        display_.dispatchQueued();
-        return dark;
-      }) {
+      dark_(loop, askDark ? std::move(askDark) : std::function<std::optional<bool>()>([this] {
+              const std::optional<bool> dark = monitorsDark(display_.get());
+              display_.dispatchQueued();
+              return dark;
+            })) {
   xcb_connection_t* connection = display_.get();
   // Class "tovrik" and a title, so that window tools can find the saver.
   static constexpr char kClass[] = "tovrik\0tovrik";

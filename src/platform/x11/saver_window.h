@@ -12,7 +12,9 @@
 // while DPMS keeps the monitors dark, the saver draws nothing. When the
 // desktop changes size it covers the new one and the animation starts afresh.
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/surface_output.h"
@@ -29,9 +31,12 @@ class XSaverWindow final : public SurfaceOutput {
   // the buffer can be shown in. The monitors' power state is asked on the
   // loop's timer; the clock is the loop's.
   static std::unique_ptr<XSaverWindow> create(EventLoop& loop, Clock& clock, OutputEvents events);
-  // Over a connection made already, which the window keeps to its end.
-  static std::unique_ptr<XSaverWindow> create(std::unique_ptr<XConnection> display, EventLoop& loop,
-                                              Clock& clock, OutputEvents events);
+  // Over a connection made already, which the window keeps to its end. The
+  // monitors' power state is asked of `askDark` where one is given (as the
+  // watch asks, see dark_screen_watch.h), else of the server's DPMS.
+  static std::unique_ptr<XSaverWindow> create(
+      std::unique_ptr<XConnection> display, EventLoop& loop, Clock& clock, OutputEvents events,
+      std::function<std::optional<bool>()> askDark = nullptr);
   ~XSaverWindow() override;
 
   ScreenSize open(const PixelImage& buffer) override;
@@ -52,7 +57,8 @@ class XSaverWindow final : public SurfaceOutput {
 
  private:
   XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop, Clock& clock,
-               xcb_window_t window, xcb_colormap_t ownColormap, OutputEvents events);
+               xcb_window_t window, xcb_colormap_t ownColormap, OutputEvents events,
+               std::function<std::optional<bool>()> askDark);
   void paint(const std::vector<Rect>& areas);
   void input();
   void takeFocus();

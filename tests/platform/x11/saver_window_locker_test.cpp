@@ -1,8 +1,9 @@
 // The saver's own X window beside a screen locker and other clients: a locker
 // takes the keyboard and the pointer at its first try, and its keyboard grab
-// ends the saver; a window that covers the whole screen is let be and the
-// saver sleeps under it until it goes; smaller windows are risen above, and
-// the focus taken elsewhere comes back. Runs on the display named by DISPLAY.
+// ends the saver; a window that shows pixels over the whole screen is let be
+// and the saver sleeps under it until it goes; smaller windows (also those
+// only shaped smaller) are risen above, and the focus taken elsewhere comes
+// back. Runs on the display named by DISPLAY.
 
 #include <xcb/xcb.h>
 
@@ -65,7 +66,7 @@ TEST(SaverWindowLocker, TakesTheGrabsAtOnceAndItsKeyboardGrabEndsTheSaver) {
 
 TEST(SaverWindowLocker, FocusTakenByAnotherWindowComesBack) {
   SaverWindowRig rig;
-  const xcb_window_t other = rig.mapWindow(0, 0, 10, 10);
+  const xcb_window_t other = rig.makeWindow(0, 0, 10, 10);
   rig.settle();
   xcb_set_input_focus(rig.other(), XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
   rig.settle();
@@ -74,36 +75,72 @@ TEST(SaverWindowLocker, FocusTakenByAnotherWindowComesBack) {
 }
 
 TEST(SaverWindowLocker, WindowsThatTakeTheScreenAreLetBeAndSmallerOnesRisenAbove) {
+  // A bounding shape, relative to the window's origin, for the root's size.
+  using ShapeOf = std::vector<Rect> (*)(int width, int height);
+  const ShapeOf box = [](int, int) { return std::vector<Rect>{{100, 100, 300, 80}}; };
+  const ShapeOf halves = [](int w, int h) {
+    return std::vector<Rect>{{0, 0, w / 2, h}, {w / 2, 0, w - w / 2, h}};
+  };
+  const ShapeOf halvesAColumnApart = [](int w, int h) {
+    return std::vector<Rect>{{0, 0, w / 2, h}, {w / 2 + 1, 0, w - w / 2 - 1, h}};
+  };
+  const ShapeOf rootAt10 = [](int w, int h) { return std::vector<Rect>{{10, 10, w, h}}; };
+  const ShapeOf rootAt0 = [](int w, int h) { return std::vector<Rect>{{0, 0, w, h}}; };
   // clang-format off
   struct Window {
-    int x, y, width, height;
+    int x = 0, y = 0, width = 0, height = 0;
     bool ofRoot = false;  // width and height are added to the root's
     std::uint16_t windowClass = XCB_WINDOW_CLASS_INPUT_OUTPUT;
+    bool mapped = true;
+    bool argb = false;  // transparent, of a visual with alpha
+    ShapeOf shape = nullptr;
   };
   struct Case {
     const char* what;
-    std::vector<Window> windows;  // mapped above the saver, in this order
+    std::vector<Window> windows;  // made above the saver, in this order
     bool taken;                   // the saver stays below and may not be seen
   };
-  const Window notification{100, 100, 400, 300};
+  const Window notification{.x = 100, .y = 100, .width = 400, .height = 300};
+  const Window locker{.ofRoot = true};
   const Case cases[] = {
-      {"a locker's window the size of the root", {{0, 0, 0, 0, true}}, true},
-      {"a window larger than the root on every side", {{-10, -10, 20, 20, true}}, true},
+      {"a locker's window the size of the root", {locker}, true},
+      {"a window larger than the root on every side",
+       {{.x = -10, .y = -10, .width = 20, .height = 20, .ofRoot = true}}, true},
       {"a notification", {notification}, false},
-      {"a window one pixel short of the root", {{0, 0, -1, 0, true}}, false},
+      {"a window one pixel short of the root", {{.width = -1, .ofRoot = true}}, false},
       {"an input-only window over the root above a notification",
-       {notification, {0, 0, 0, 0, true, XCB_WINDOW_CLASS_INPUT_ONLY}}, false},
-      {"a notification above a locker's window", {{0, 0, 0, 0, true}, notification}, true},
+       {notification, {.ofRoot = true, .windowClass = XCB_WINDOW_CLASS_INPUT_ONLY}}, false},
+      {"a notification above a locker's window", {locker, notification}, true},
+      {"an unmapped window the size of the root under a notification",
+       {{.ofRoot = true, .mapped = false}, notification}, false},
+      {"a window the size of the root shaped to a notification's box",
+       {{.ofRoot = true, .shape = box}}, false},
+      {"a window the size of the root shaped to two halves that meet",
+       {{.ofRoot = true, .shape = halves}}, true},
+      {"a window the size of the root shaped to two halves a column apart",
+       {{.ofRoot = true, .shape = halvesAColumnApart}}, false},
+      {"a window larger than the root shaped to the root",
+       {{.x = -10, .y = -10, .width = 20, .height = 20, .ofRoot = true, .shape = rootAt10}}, true},
+      {"a window larger than the root shaped to the root's size at its own corner",
+       {{.x = -10, .y = -10, .width = 20, .height = 20, .ofRoot = true, .shape = rootAt0}}, false},
+      {"a box-shaped window above a locker's window", {locker, {.ofRoot = true, .shape = box}},
+       true},
+      {"a transparent ARGB window the size of the root", {{.ofRoot = true, .argb = true}}, true},
+      {"a transparent ARGB window the size of the root shaped to a box",
+       {{.ofRoot = true, .argb = true, .shape = box}}, false},
   };
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SaverWindowRig rig;
     ASSERT_TRUE(rig.saverOnTop());
+    const int rootWidth = rig.saver().rootWidth(), rootHeight = rig.saver().rootHeight();
     for (const Window& window : c.windows) {
-      const int width = window.width + (window.ofRoot ? rig.saver().rootWidth() : 0);
-      const int height = window.height + (window.ofRoot ? rig.saver().rootHeight() : 0);
-      rig.mapWindow(window.x, window.y, width, height, window.windowClass);
+      OtherWindowLook look{
+          .windowClass = window.windowClass, .mapped = window.mapped, .argb = window.argb};
+      if (window.shape) look.shape = window.shape(rootWidth, rootHeight);
+      rig.makeWindow(window.x, window.y, window.width + (window.ofRoot ? rootWidth : 0),
+                     window.height + (window.ofRoot ? rootHeight : 0), look);
     }
     rig.settle();
     EXPECT_EQ(rig.saverOnTop(), !c.taken);
@@ -111,10 +148,22 @@ TEST(SaverWindowLocker, WindowsThatTakeTheScreenAreLetBeAndSmallerOnesRisenAbove
   }
 }
 
+TEST(SaverWindowLocker, AWindowThatTookTheScreenAndShrinksItsShapeIsRisenAbove) {
+  SaverWindowRig rig;
+  const xcb_window_t window =
+      rig.makeWindow(0, 0, rig.saver().rootWidth(), rig.saver().rootHeight());
+  rig.settle();
+  ASSERT_FALSE(rig.window().mayBeSeen());
+  rig.setShape(window, {{100, 100, 300, 80}});
+  rig.settle();
+  EXPECT_TRUE(rig.saverOnTop());
+  EXPECT_TRUE(rig.window().mayBeSeen());
+}
+
 TEST(SaverWindowLocker, SleepsUnderAWindowThatTakesTheScreenUntilItGoes) {
   SaverWindowRig rig;
   const xcb_window_t locker =
-      rig.mapWindow(0, 0, rig.saver().rootWidth(), rig.saver().rootHeight());
+      rig.makeWindow(0, 0, rig.saver().rootWidth(), rig.saver().rootHeight());
   rig.settle();
   ASSERT_FALSE(rig.window().mayBeSeen());
   // A minute later the window goes; its events reach the saver's socket.
@@ -139,7 +188,7 @@ TEST(SaverWindowLocker, SleepsUnderAWindowThatTakesTheScreenUntilItGoes) {
 
 TEST(SaverWindowLocker, AKeyWhileAsleepEndsTheSleep) {
   SaverWindowRig rig;
-  rig.mapWindow(0, 0, rig.saver().rootWidth(), rig.saver().rootHeight());
+  rig.makeWindow(0, 0, rig.saver().rootWidth(), rig.saver().rootHeight());
   rig.settle();
   ASSERT_FALSE(rig.window().mayBeSeen());
   // A key press sent to the saver's window, as the server sends one.

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/virtual_time.h"
@@ -25,16 +28,31 @@ inline void syncWith(xcb_connection_t* connection) {
   std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// How the other client's window is made besides its place and size.
+struct OtherWindowLook {
+  std::uint16_t windowClass = XCB_WINDOW_CLASS_INPUT_OUTPUT;
+  bool mapped = true;
+  // Of a 32-bit visual with alpha, and all transparent.
+  bool argb = false;
+  // Its bounding shape, relative to its origin; unshaped without one.
+  std::optional<std::vector<Rect>> shape = std::nullopt;
+};
+
 class SaverWindowRig {
  public:
-  SaverWindowRig() : other_(xcb_connect(nullptr, nullptr)) {
+  // The monitors' power state is asked of `askDark` where one is given, else
+  // of the server.
+  explicit SaverWindowRig(std::function<std::optional<bool>()> askDark = nullptr)
+      : other_(xcb_connect(nullptr, nullptr)) {
     // Everything below would fail in misleading ways without it.
-    if (xcb_connection_has_error(other_)) ADD_FAILURE() << "the test's other client could not connect";
+    if (xcb_connection_has_error(other_))
+      ADD_FAILURE() << "the test's other client could not connect";
     auto connection = std::make_unique<XConnection>(time_);
     x_ = connection.get();
     root_ = x_->root();
     window_ = XSaverWindow::create(std::move(connection), time_, time_,
-                                   {.clickOrKey = [this] { ++inputs_; }, .screenResized = nullptr});
+                                   {.clickOrKey = [this] { ++inputs_; }, .screenResized = nullptr},
+                                   std::move(askDark));
     buffer_ = std::make_unique<PixelImage>(x_->rootWidth(), x_->rootHeight());
     window_->open(*buffer_);
     settle();
@@ -71,23 +89,49 @@ class SaverWindowRig {
     syncWith(x_->get());
   }
 
-  // The other client's window of the geometry, override-redirect, white, mapped.
-  xcb_window_t mapWindow(int x, int y, int width, int height,
-                         std::uint16_t windowClass = XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+  // The other client's window of the geometry, override-redirect, white
+  // unless it is ARGB, and as the look says.
+  xcb_window_t makeWindow(int x, int y, int width, int height, const OtherWindowLook& look = {}) {
     const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(other_)).data;
     const xcb_window_t id = xcb_generate_id(other_);
-    const bool shows = windowClass == XCB_WINDOW_CLASS_INPUT_OUTPUT;
-    const std::uint32_t values[] = {screen.white_pixel, 1};
-    xcb_create_window(
-        other_, shows ? screen.root_depth : 0, id, screen.root, static_cast<std::int16_t>(x),
-        static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
-        static_cast<std::uint16_t>(height), 0, windowClass,
-        shows ? screen.root_visual : XCB_COPY_FROM_PARENT,
-        shows ? XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT : XCB_CW_OVERRIDE_REDIRECT,
-        shows ? values : values + 1);
-    xcb_map_window(other_, id);
+    const std::int16_t left = static_cast<std::int16_t>(x), top = static_cast<std::int16_t>(y);
+    const std::uint16_t w = static_cast<std::uint16_t>(width),
+                        h = static_cast<std::uint16_t>(height);
+    if (look.windowClass == XCB_WINDOW_CLASS_INPUT_ONLY) {
+      const std::uint32_t values[] = {1};
+      xcb_create_window(other_, 0, id, screen.root, left, top, w, h, 0, look.windowClass,
+                        XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+    } else if (look.argb) {
+      const xcb_visualid_t visual = argbVisual(screen);
+      if (!visual) ADD_FAILURE() << "the display has no 32-bit TrueColor visual";
+      const xcb_colormap_t colormap = xcb_generate_id(other_);
+      xcb_create_colormap(other_, XCB_COLORMAP_ALLOC_NONE, colormap, screen.root, visual);
+      // A visual other than the root's needs a border pixel and a colormap.
+      const std::uint32_t values[] = {0, 0, 1, colormap};
+      xcb_create_window(
+          other_, 32, id, screen.root, left, top, w, h, 0, look.windowClass, visual,
+          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+          values);
+    } else {
+      const std::uint32_t values[] = {screen.white_pixel, 1};
+      xcb_create_window(other_, screen.root_depth, id, screen.root, left, top, w, h, 0,
+                        look.windowClass, screen.root_visual,
+                        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    }
+    if (look.shape) setShape(id, *look.shape);
+    if (look.mapped) xcb_map_window(other_, id);
     made_.push_back(id);
     return id;
+  }
+  // Sets the bounding shape of the other client's window.
+  void setShape(xcb_window_t window, const std::vector<Rect>& shape) {
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const Rect& r : shape)
+      rectangles.push_back({static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+                            static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h)});
+    xcb_shape_rectangles(other_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
   }
 
   // The top-most child of the root.
@@ -120,6 +164,16 @@ class SaverWindowRig {
   }
 
  private:
+  static xcb_visualid_t argbVisual(const xcb_screen_t& screen) {
+    for (auto depth = xcb_screen_allowed_depths_iterator(&screen); depth.rem;
+         xcb_depth_next(&depth)) {
+      if (depth.data->depth != 32) continue;
+      for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+           xcb_visualtype_next(&visual))
+        if (visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return visual.data->visual_id;
+    }
+    return 0;
+  }
   // Whether a child of the root comes from the client of the resource base.
   bool hasChildFrom(std::uint32_t base, std::uint32_t mask) {
     xcb_query_tree_reply_t* tree =
