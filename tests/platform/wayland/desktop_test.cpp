@@ -1,12 +1,19 @@
 // The saver's desktop against the test compositor: outputs going while it
 // runs, and sleeping while no output asks for frames.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -79,124 +86,224 @@ TEST(WaylandDesktop, CompositorWakesTheProgramUntilTheFirstFrameOnly) {
 struct ShownDesktop {
   explicit ShownDesktop(std::vector<OutputMode> outputs = {{0, 0, 64, 48}})
       : compositor(std::move(outputs)) {
+    show();
+  }
+  // Opens the desktop (again, once it asked to start afresh) and presents a first frame.
+  void show() {
     size = desktop.open(image);
     image.resize(size.width, size.height);
-    desktop.present({{0, 0, size.width, size.height}});
-  }
-  // Frames that change the picture, each presented as the surface does: the
-  // first still answered (once the compositor has its request), then `count`
-  // presents at which the compositor has asked for no frame since the last.
-  // The buffers are given back, as a compositor that shows something else does.
-  void unansweredFrames(int count) {
-    compositor.holdFrames();
     present(0);
-    while (compositor.keptFrames() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    compositor.answerFrames();
-    compositor.holdFrames();
-    for (int n = 1; n <= count + 1; ++n) {
-      desktop.awaitSeen();
-      present(n);
-    }
   }
+  // A frame that changes the picture, presented as the surface does, the
+  // buffers given back first, as a compositor that shows something else does.
+  // Returns once the compositor has handled what the frame sent, so that
+  // what it answered is in the socket for the next frame to read.
   void present(int n) {
     for (std::uint32_t id : compositor.heldBuffers()) compositor.release(id);
     image.fill(n % 2 ? kBlack : Pixel{0xff0000});
     desktop.present({{0, 0, size.width, size.height}});
+    compositor.catchUp();
+  }
+  // `count` frames at which every surface shown still awaits its frame
+  // callback, after one that reads the answers to all callbacks kept so far.
+  void unansweredFrames(int count) {
+    compositor.answerFrames();
+    heldFrames(count + 1);
+  }
+  // `count` frames, with every frame callback kept unanswered from now on.
+  void heldFrames(int count) {
+    compositor.holdFrames();
+    for (int n = 1; n <= count; ++n) present(n);
   }
 
   // The desktop connects to the compositor named here (made before it).
-  static bool named(TestCompositor& c) {
-    return setenv("WAYLAND_SOCKET", std::to_string(c.connectClient()).c_str(), 1) == 0;
+  static int named(TestCompositor& c) {
+    const int socket = c.connectClient();
+    setenv("WAYLAND_SOCKET", std::to_string(socket).c_str(), 1);
+    return socket;
   }
 
   TestCompositor compositor;
-  bool connected = named(compositor);
+  int socket = named(compositor);  // the desktop's end of its connection
   int keys = 0;
+  int resizes = 0;
   VirtualTime time;
-  WaylandDesktop desktop{OutputEvents{.clickOrKey = [this] { ++keys; }, .screenResized = nullptr},
-                         time};
+  WaylandDesktop desktop{
+      OutputEvents{.clickOrKey = [this] { ++keys; }, .screenResized = [this] { ++resizes; }}, time};
   PixelImage image;
   ScreenSize size;
 };
 
-// Whether the thread sleeps in poll(), the desktop's only wait with no
-// deadline; where the kernel does not tell the system call, whether it sleeps.
-bool sleepsInPoll(pid_t thread) {
-  const std::string task = "/proc/self/task/" + std::to_string(thread);
-  std::ifstream call(task + "/syscall");
-  long number = -1;
-  if (call >> number) return number == SYS_poll || number == SYS_ppoll;
-  std::ifstream stat(task + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto end = line.rfind(") ");
-  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+std::string systemCallFile(pid_t thread) {
+  return "/proc/self/task/" + std::to_string(thread) + "/syscall";
 }
 
-// Runs awaitSeen on this thread while another one watches: once this thread
-// sleeps in poll(), it does what wakes it (`wake`) and tells that it slept.
-bool sleptInAwaitSeen(ShownDesktop& d, const std::function<void()>& wake) {
-  const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
-  std::atomic<bool> done{false}, slept{false};
+pid_t thisThread() {
+  return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+// Whether the kernel tells which system call a thread is in.
+bool systemCallsShown() {
+  std::ifstream call(systemCallFile(thisThread()));
+  long number = -1;
+  return static_cast<bool>(call >> number);
+}
+
+// Whether the thread is blocked in poll(), the desktop's only wait with no
+// deadline. A thread running shows as "running", which reads as no number.
+bool blockedInPoll(pid_t thread) {
+  std::ifstream call(systemCallFile(thread));
+  long number = -1;
+  return call >> number && (number == SYS_poll || number == SYS_ppoll);
+}
+
+// Bytes in the socket not yet read by its owner.
+int unread(int socket) {
+  int n = 0;
+  return ioctl(socket, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// How awaitSeen went.
+enum class Sleep {
+  None,          // it went on at once
+  Woken,         // it slept until what was to wake it came
+  SleptThrough,  // it slept on after that
+};
+
+std::ostream& operator<<(std::ostream& os, Sleep s) {
+  switch (s) {
+    case Sleep::None:
+      return os << "went on at once";
+    case Sleep::Woken:
+      return os << "slept until woken";
+    case Sleep::SleptThrough:
+      return os << "slept on after what was to wake it";
+  }
+  return os;
+}
+
+// Runs awaitSeen on this thread while another one watches it. This thread
+// sleeps for good when it is blocked in poll() with nothing unread while the
+// compositor has handled all it was sent: nothing more comes then. Once it
+// does, the watcher does `wake`; should it sleep for good again, the wake did
+// not end the sleep, and the watcher sends a key and answers the frame
+// callbacks, either of which ends it.
+Sleep sleepInAwaitSeen(ShownDesktop& d, const std::function<void()>& wake) {
+  const pid_t self = thisThread();
+  const auto asleep = [&] {
+    return d.compositor.quietAnd([&] { return unread(d.socket) == 0 && blockedInPoll(self); });
+  };
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  Sleep how = Sleep::None;  // the watcher's; read once it has ended
   std::thread watcher([&] {
-    while (!done) {
-      if (sleepsInPoll(self)) {
-        slept = true;
-        wake();
-        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::unique_lock lock(mutex);
+    while (!ended.wait_for(lock, std::chrono::milliseconds(1), [&] { return done; })) {
+      if (asleep()) {
+        if (how == Sleep::SleptThrough) {
+          std::fprintf(stderr, "awaitSeen slept on after a key and a frame callback too\n");
+          std::abort();
+        }
+        how = how == Sleep::None ? Sleep::Woken : Sleep::SleptThrough;
+        if (how == Sleep::Woken) {
+          wake();
+        } else {
+          d.compositor.send(Input::KeyPress);
+          d.compositor.answerFrames();
+        }
+      } else if (std::chrono::steady_clock::now() > deadline) {
+        std::fprintf(stderr, "awaitSeen neither returned nor slept within a minute\n");
+        std::abort();
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
   d.desktop.awaitSeen();
-  done = true;
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  ended.notify_one();
   watcher.join();
-  return slept;
+  return how;
 }
 
-// Table: what wakes the sleeping saver, and whether frames are asked for
-// again afterwards.
+constexpr int kUnanswered = WaylandDesktop::kUnansweredFrames;
+
+// Table: what wakes the sleeping saver. It sleeps only once no output has
+// asked for a frame for kUnansweredFrames frames in a row, and once awake it
+// waits as long again before it sleeps again.
 TEST(WaylandDesktop, SleepsOnlyOnceNoOutputAskedForFramesForAWhile) {
+  if (!systemCallsShown()) GTEST_SKIP() << "the kernel does not tell a thread's system call";
   struct Row {
     const char* wakesIt;
-    bool byInput;
+    std::function<void(TestCompositor&)> wake;
+    int keys;
+    int resizes;  // the desktop got another size: the animation starts afresh
   };
-  for (const Row row : {Row{"a frame callback", false}, Row{"a key", true}}) {
+  const Row rows[] = {
+      {"a frame callback", [](TestCompositor& c) { c.answerFrames(); }, 0, 0},
+      {"a key", [](TestCompositor& c) { c.send(Input::KeyPress); }, 1, 0},
+      {"an output gone", [](TestCompositor& c) { c.removeOutput(1); }, 0, 1},
+  };
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.wakesIt);
-    ShownDesktop d;
-    // Presents the compositor does not answer, one short of the while: it goes on.
-    d.unansweredFrames(WaylandDesktop::kUnansweredFrames - 1);
-    EXPECT_FALSE(sleptInAwaitSeen(d, [&] { d.compositor.answerFrames(); }))
+    ShownDesktop d({{0, 0, 64, 48}, {64, 0, 32, 24}});
+    const auto answer = [&] { d.compositor.answerFrames(); };
+    d.unansweredFrames(kUnanswered - 1);
+    EXPECT_EQ(sleepInAwaitSeen(d, answer), Sleep::None)
         << "it slept while the compositor had just been asking for frames";
-    d.unansweredFrames(WaylandDesktop::kUnansweredFrames);
-    // Now it sleeps, until what the row sends.
-    const bool slept = sleptInAwaitSeen(d, [&] {
-      if (row.byInput)
-        d.compositor.send(Input::KeyPress);
-      else
-        d.compositor.answerFrames();
-    });
-    EXPECT_TRUE(slept) << "it did not sleep with no frame asked for";
-    EXPECT_EQ(d.keys, row.byInput ? 1 : 0);
-    // Awake again: the next frames go on without sleeping while frames are asked for.
-    d.compositor.answerFrames();
-    d.present(1);
-    EXPECT_FALSE(sleptInAwaitSeen(d, [&] { d.compositor.answerFrames(); }))
-        << "it slept again at once after " << row.wakesIt;
+    d.unansweredFrames(kUnanswered);
+    EXPECT_EQ(sleepInAwaitSeen(d, [&] { row.wake(d.compositor); }), Sleep::Woken)
+        << "with no frame asked for, until " << row.wakesIt;
+    EXPECT_EQ(d.keys, row.keys);
+    ASSERT_EQ(d.resizes, row.resizes);
+    if (row.resizes) {
+      d.show();
+      EXPECT_EQ(d.size, (ScreenSize{64, 48})) << "the desktop without the second output";
+    }
+    d.heldFrames(kUnanswered - 1);
+    EXPECT_EQ(sleepInAwaitSeen(d, answer), Sleep::None)
+        << "it slept again too soon after " << row.wakesIt;
   }
 }
 
-// One output that asks for frames is enough: with the other one's callbacks
-// held (it is off, say), the saver goes on.
+// Table: any one output that asks for frames now and then keeps the saver
+// going, whatever the other outputs do and however slow the compositor is.
 TEST(WaylandDesktop, GoesOnWhileAnyOutputAsksForFrames) {
-  ShownDesktop d({{0, 0, 64, 48}, {64, 0, 32, 24}});
-  d.compositor.holdFramesOn(1);
-  for (int n = 1; n <= 3 * WaylandDesktop::kUnansweredFrames; ++n) {
-    ASSERT_FALSE(sleptInAwaitSeen(d, [&] { d.compositor.answerFrames(); }))
-        << "it slept at frame " << n << " while the first output asked for frames";
-    d.present(n);
+  if (!systemCallsShown()) GTEST_SKIP() << "the kernel does not tell a thread's system call";
+  struct Row {
+    const char* asks;
+    std::vector<OutputMode> outputs;
+    std::optional<std::size_t> heldOn;  // the output whose callbacks are held, or every one
+    int answeredEvery;                  // frames between answers to the held ones; 0: none
+  };
+  const Row rows[] = {
+      {"the first of two outputs, at every frame", {{0, 0, 64, 48}, {64, 0, 32, 24}}, 1, 0},
+      {"the only output, at every 10th frame", {{0, 0, 64, 48}}, std::nullopt, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.asks);
+    ShownDesktop d(row.outputs);
+    const auto hold = [&] {
+      if (row.heldOn)
+        d.compositor.holdFramesOn(*row.heldOn);
+      else
+        d.compositor.holdFrames();
+    };
+    hold();
+    for (int n = 1; n <= 10 * kUnanswered; ++n) {
+      ASSERT_EQ(sleepInAwaitSeen(d, [&] { d.compositor.answerFrames(); }), Sleep::None)
+          << "at frame " << n;
+      if (row.answeredEvery > 0 && n % row.answeredEvery == 0) {
+        d.compositor.answerFrames();
+        hold();
+      }
+      d.present(n);
+    }
+    EXPECT_GT(d.compositor.keptFrames(), 0) << "no frame callback was held";
   }
-  EXPECT_GT(d.compositor.keptFrames(), 0) << "the second output's callbacks were not held";
 }
 
 }  // namespace

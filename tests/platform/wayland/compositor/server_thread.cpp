@@ -1,6 +1,7 @@
 #include "platform/wayland/compositor/server_thread.h"
 
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <wayland-server-core.h>
@@ -77,6 +78,18 @@ void ServerThread::call(const std::function<void()>& work) {
   if (write(wakeFd_, &one, sizeof one) != sizeof one) std::abort();
   std::unique_lock lock(mutex_);
   doneChanged_.wait(lock, [&] { return task.done; });
+}
+
+bool ServerThread::handledAll() {
+  wl_display_flush_clients(display_);
+  // A client's requests read are handled before the read returns to the loop;
+  // what is still unread waits in its socket.
+  wl_client* client;
+  wl_client_for_each(client, wl_display_get_client_list(display_)) {
+    int unread = 0;
+    if (ioctl(wl_client_get_fd(client), FIONREAD, &unread) != 0 || unread > 0) return false;
+  }
+  return true;
 }
 
 int ServerThread::connectClient() {

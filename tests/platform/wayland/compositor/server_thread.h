@@ -32,6 +32,9 @@ class ServerThread {
   // Runs work on the server's thread and returns once it has run and the
   // clients have been flushed.
   void call(const std::function<void()>& work);
+  // Inside call(): flushes the clients and tells whether every byte they have
+  // sent has been read, and so every request of theirs handled.
+  bool handledAll();
 
   // A new client: returns the client's end of a connected socket pair, which
   // the caller owns (wl_display_connect_to_fd, or WAYLAND_SOCKET).

@@ -1,6 +1,9 @@
 #include "platform/wayland/compositor/test_compositor.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include "platform/wayland/compositor/compositor_state.h"
 
@@ -138,6 +141,23 @@ int TestCompositor::keptFrames() {
     }
   });
   return n;
+}
+
+void TestCompositor::catchUp() {
+  // Each call lets the server's loop run once more, reading what the clients sent.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!quietAnd([] { return true; })) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the test compositor did not handle the clients' requests within a minute";
+      return;
+    }
+  }
+}
+
+bool TestCompositor::quietAnd(const std::function<bool()>& check) {
+  bool quiet = false;
+  server_.call([&] { quiet = server_.handledAll() && check(); });
+  return quiet;
 }
 
 }  // namespace tovrik::test

@@ -8,6 +8,7 @@
 // Every call returns once the compositor has done it and flushed its events.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,16 @@ class TestCompositor {
   void answerFrames();
   // Frame callbacks of committed surfaces kept unanswered now.
   int keptFrames();
+
+  // Returns once the compositor has handled every request the clients have
+  // sent so far, its answers flushed to them; fails the test should that take
+  // longer than a minute.
+  void catchUp();
+  // Whether the compositor has handled every request the clients have sent
+  // and `check` holds, both at one moment while the compositor does nothing
+  // else: what check sees of a client can change meanwhile only by what the
+  // client does.
+  bool quietAnd(const std::function<bool()>& check);
 
  private:
   std::unique_ptr<CompositorState> state_;
