@@ -16,9 +16,16 @@ constexpr int kShortSeconds = 120;
 std::string seconds(int n) { return std::to_string(n); }
 std::string idleSeconds(int n) { return seconds(n) + (n == 1 ? " idle second" : " idle seconds"); }
 
-}  // namespace
+// The line followed by the notes of the desktops whose delays are assumed,
+// not read; no line, no notes.
+DelayChoice withNotes(DelayChoice choice, const std::vector<DesktopEvent>& events) {
+  if (choice.line.empty()) return choice;
+  for (const DesktopEvent& event : events)
+    if (!event.note.empty()) choice.line += "; " + event.note;
+  return choice;
+}
 
-DelayChoice chooseDelay(std::optional<int> given, const std::vector<DesktopEvent>& events) {
+DelayChoice chooseBare(std::optional<int> given, const std::vector<DesktopEvent>& events) {
   // The desktop that comes first; those that never come only for the words.
   const DesktopEvent* first = nullptr;
   for (const DesktopEvent& event : events)
@@ -49,6 +56,12 @@ DelayChoice chooseDelay(std::optional<int> given, const std::vector<DesktopEvent
   const int half = std::max(1, d / 2);
   return {half,
           starts + idleSeconds(half) + ", half of the " + seconds(d) + " after which " + what + first->then};
+}
+
+}  // namespace
+
+DelayChoice chooseDelay(std::optional<int> given, const std::vector<DesktopEvent>& events) {
+  return withNotes(chooseBare(given, events), events);
 }
 
 }  // namespace tovrik

@@ -40,12 +40,14 @@ SessionDesktops sessionDesktopsFromEnvironment() {
 }
 
 // A desktop whose delays are in two schemas: the session's idle time, and
-// what its screensaver does after it.
+// what its screensaver does after it. Its values start as the desktop's own
+// defaults, which stand where a schema cannot be read.
 struct DesktopDelays::GSettingsDesktop {
   using Event = std::optional<DesktopEvent> (*)(const GSettingsValues&, const GSettingsValues&);
   Event event;
   std::string names[2];
   GSettingsValues values[2];
+  bool read[2];
   std::unique_ptr<GSettingsMonitor> monitors[2];
 };
 
@@ -53,10 +55,18 @@ DesktopDelays::DesktopDelays(SessionDesktops desktops, std::function<void()> cha
     : changed_(std::move(changed)) {
   if (desktops.gnome)
     gsettings_.push_back(std::make_unique<GSettingsDesktop>(
-        GSettingsDesktop{&gnomeEvent, {kGnomeSessionSchema, kGnomeScreensaverSchema}, {}, {}}));
+        GSettingsDesktop{&gnomeEvent,
+                         {kGnomeSessionSchema, kGnomeScreensaverSchema},
+                         {kGnomeSessionDefaults, kGnomeScreensaverDefaults},
+                         {},
+                         {}}));
   if (desktops.mate)
     gsettings_.push_back(std::make_unique<GSettingsDesktop>(
-        GSettingsDesktop{&mateEvent, {kMateSessionSchema, kMateScreensaverSchema}, {}, {}}));
+        GSettingsDesktop{&mateEvent,
+                         {kMateSessionSchema, kMateScreensaverSchema},
+                         {kMateSessionDefaults, kMateScreensaverDefaults},
+                         {},
+                         {}}));
 
   const QDeadlineTimer deadline(kReadingMs);
   for (const auto& desktop : gsettings_)
@@ -69,7 +79,10 @@ DesktopDelays::DesktopDelays(SessionDesktops desktops, std::function<void()> cha
             values[key] = value;
             changed_();
           });
-      if (auto read = readGSettingsSchema(desktop->names[n], deadline)) values = std::move(*read);
+      if (auto read = readGSettingsSchema(desktop->names[n], deadline)) {
+        for (auto& [key, value] : *read) values[key] = std::move(value);
+        desktop->read[n] = true;
+      }
     }
 
   if (desktops.kde) {
@@ -103,7 +116,14 @@ void DesktopDelays::rereadKde() {
 std::vector<DesktopEvent> DesktopDelays::events() const {
   std::vector<DesktopEvent> events;
   for (const auto& desktop : gsettings_)
-    if (auto event = desktop->event(desktop->values[0], desktop->values[1])) events.push_back(*event);
+    if (auto event = desktop->event(desktop->values[0], desktop->values[1])) {
+      if (!desktop->read[0] && !desktop->read[1])
+        event->note = event->desktop + "'s settings could not be read, so its defaults are assumed";
+      else if (!desktop->read[0] || !desktop->read[1])
+        event->note =
+            "some of " + event->desktop + "'s settings could not be read, so its defaults are assumed for them";
+      events.push_back(*event);
+    }
   if (kde_) events.push_back(kdeEvent_);
   return events;
 }

@@ -12,6 +12,8 @@ struct DesktopEvent {
   int seconds = 0;      // idle seconds before it does; 0: it never does
   std::string where;    // where its user changes that delay
   std::string then;     // what it does next, as in " and locks it at once"; may be empty
+  std::string note;     // how its delay is known where not read, as in "GNOME's settings could not be
+                        // read, so its defaults are assumed"; may be empty
 };
 
 }  // namespace tovrik

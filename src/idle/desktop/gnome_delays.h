@@ -14,6 +14,10 @@ namespace tovrik {
 inline constexpr const char* kGnomeSessionSchema = "org.gnome.desktop.session";
 inline constexpr const char* kGnomeScreensaverSchema = "org.gnome.desktop.screensaver";
 
+// GNOME's own values of the keys read, for where its settings cannot be read.
+extern const GSettingsValues kGnomeSessionDefaults;
+extern const GSettingsValues kGnomeScreensaverDefaults;
+
 // None when the session schema tells no idle-delay.
 std::optional<DesktopEvent> gnomeEvent(const GSettingsValues& session, const GSettingsValues& screensaver);
 

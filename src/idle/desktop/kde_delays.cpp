@@ -50,19 +50,49 @@ std::vector<std::string> folders(const std::string& list) {
   return out;
 }
 
+// A group header: its names, one for "[Daemon]", more for a nested group
+// ("[Daemon][Greeter]"), and whether it ends in "[$i]", the group kept from
+// later files. None for a line that is not made of bracketed names alone.
+struct GroupHeader {
+  std::vector<std::string> names;
+  bool fixed = false;
+};
+
+std::optional<GroupHeader> groupHeader(const std::string& line) {
+  GroupHeader header;
+  for (std::size_t at = 0; at < line.size();) {
+    const auto close = line.find(']', at);
+    if (line[at] != '[' || close == std::string::npos) return std::nullopt;
+    header.names.push_back(line.substr(at + 1, close - at - 1));
+    at = close + 1;
+  }
+  if (!header.names.empty() && header.names.back() == "$i") {
+    header.fixed = true;
+    header.names.pop_back();
+  }
+  return header;
+}
+
 }  // namespace
 
 KdeLockSettings applyKscreenlockerrc(KdeLockSettings settings, const std::string& text) {
+  if (settings.laterFilesLeft) return settings;
   std::istringstream lines(text);
   std::string line;
-  bool inDaemon = false, groupFixed = false;
+  bool inGroup = false, inDaemon = false, groupFixed = false;
   while (std::getline(lines, line)) {
     line = trimmed(line);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
-      // "[Daemon]", or "[Daemon][$i]" for a group kept from later files.
-      inDaemon = line.rfind("[Daemon]", 0) == 0;
-      groupFixed = inDaemon && line.find("[$i]", 8) != std::string::npos;
+      // "[$i]" before the first group keeps the whole file from later ones.
+      if (!inGroup && line == "[$i]") {
+        settings.laterFilesLeft = true;
+        continue;
+      }
+      inGroup = true;
+      const std::optional<GroupHeader> header = groupHeader(line);
+      inDaemon = header && header->names.size() == 1 && header->names.front() == "Daemon";
+      groupFixed = inDaemon && header->fixed;
       continue;
     }
     if (!inDaemon) continue;
@@ -109,7 +139,7 @@ DesktopEvent kdeEvent(const KdeLockSettings& settings) {
   const double seconds = settings.timeoutMinutes * 60;
   int whole = 0;
   if (settings.autolock && seconds > 0) whole = int(std::max(1L, std::lround(std::min(seconds, 2147483647.0))));
-  return DesktopEvent{"KDE Plasma", "locks the screen", whole, "System Settings, Screen Locking", ""};
+  return DesktopEvent{"KDE Plasma", "locks the screen", whole, "System Settings, Screen Locking", "", ""};
 }
 
 DesktopEvent kdeEventFromFiles() {

@@ -4,7 +4,9 @@
 // [Daemon]; true and 5 when not set). Its settings cascade as KDE's do: the
 // system's files in $XDG_CONFIG_DIRS (/etc/xdg), the first folder winning,
 // under the user's in $XDG_CONFIG_HOME (~/.config); a key or group marked
-// [$i] in a file is kept from the files after it.
+// [$i] in a file is kept from the files after it, and a file marked [$i] as a
+// whole (a line of its own before its first group) leaves the files after it
+// unread. A nested group ([Daemon][Greeter]) is another group.
 
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ struct KdeLockSettings {
   double timeoutMinutes = 5;
   bool autolockFixed = false;  // marked [$i]: later files leave it
   bool timeoutFixed = false;
+  bool laterFilesLeft = false;  // a file marked [$i] as a whole came: the files after it are not read
 };
 
 // The settings after one more file's text over them.

@@ -15,6 +15,10 @@ namespace tovrik {
 inline constexpr const char* kMateSessionSchema = "org.mate.session";
 inline constexpr const char* kMateScreensaverSchema = "org.mate.screensaver";
 
+// MATE's own values of the keys read, for where its settings cannot be read.
+extern const GSettingsValues kMateSessionDefaults;
+extern const GSettingsValues kMateScreensaverDefaults;
+
 // None when the session schema tells no idle-delay.
 std::optional<DesktopEvent> mateEvent(const GSettingsValues& session, const GSettingsValues& screensaver);
 

@@ -11,10 +11,13 @@
 namespace tovrik {
 namespace {
 
-DesktopEvent gnome(int seconds, std::string then = "") {
-  return {"GNOME", "blanks the screen", seconds, "Settings, Power, Screen Blank", std::move(then)};
+DesktopEvent gnome(int seconds, std::string then = "", std::string note = "") {
+  return {"GNOME", "blanks the screen", seconds, "Settings, Power, Screen Blank", std::move(then), std::move(note)};
 }
-DesktopEvent kde(int seconds) { return {"KDE Plasma", "locks the screen", seconds, "System Settings, Screen Locking", ""}; }
+DesktopEvent kde(int seconds) {
+  return {"KDE Plasma", "locks the screen", seconds, "System Settings, Screen Locking", "", ""};
+}
+const std::string kAssumed = "GNOME's settings could not be read, so its defaults are assumed";
 
 struct ChoiceCase {
   const char* name;
@@ -65,7 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "not be seen (Settings, Power, Screen Blank)"},
         ChoiceCase{"given_beyond", 600, {kde(300)}, 600,
                    "KDE Plasma locks the screen after 300 idle seconds, before the saver's 600: the saver will not "
-                   "be seen (System Settings, Screen Locking)"}),
+                   "be seen (System Settings, Screen Locking)"},
+        // A desktop's delay assumed, not read, is told after the line, whichever desktop comes first.
+        ChoiceCase{"assumed", std::nullopt, {gnome(300, " and locks it at once", kAssumed)}, 240,
+                   kStarts + "240 idle seconds, a minute before GNOME blanks the screen after 300 and locks it at "
+                             "once; " + kAssumed},
+        ChoiceCase{"assumed_of_a_later_desktop", std::nullopt, {gnome(300, "", kAssumed), kde(120)}, 60,
+                   kStarts + "60 idle seconds, a minute before KDE Plasma locks the screen after 120; " + kAssumed},
+        ChoiceCase{"given_before_assumed", 200, {gnome(300, "", kAssumed)}, 200, ""},
+        ChoiceCase{"given_beyond_assumed", 600, {gnome(300, "", kAssumed)}, 600,
+                   "GNOME blanks the screen after 300 idle seconds, before the saver's 600: the saver will not be "
+                   "seen (Settings, Power, Screen Blank); " + kAssumed}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

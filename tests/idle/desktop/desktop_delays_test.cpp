@@ -16,7 +16,6 @@
 namespace tovrik {
 namespace {
 
-
 struct Setting {
   std::string schema, key, value;
 };
@@ -89,6 +88,84 @@ INSTANTIATE_TEST_SUITE_P(
                       kStarts + "300 idle seconds: MATE never starts its screensaver"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Where GSettings cannot be read (no gsettings, schemas not installed), the
+// desktop's own defaults stand for what is missing, and the line says so.
+struct UnreadCase {
+  const char* name;
+  SessionDesktops desktops;
+  bool gsettingsFound;  // false: no gsettings on the PATH
+  const char* schemas;  // the only schemas installed, a gschema.xml's text ("": none); null: the system's
+  std::vector<Setting> settings;
+  int seconds;
+  std::string line;
+};
+
+class UnreadSettings : public DesktopRig, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadSettings, HaveTheDesktopsDefaultsAssumed) {
+  const UnreadCase& c = GetParam();
+  if (c.schemas) {
+    const std::string data = folder("data");
+    const std::string schemas = folder("data/glib-2.0/schemas");
+    if (*c.schemas) {
+      write(schemas + "/own.gschema.xml", c.schemas);
+      ASSERT_EQ(QProcess::execute("glib-compile-schemas", {QString::fromStdString(schemas)}), 0);
+    }
+    setenv("XDG_DATA_DIRS", data.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+  }
+  for (const Setting& s : c.settings) ASSERT_TRUE(gsettingsSet(s.schema, s.key, s.value)) << s.key;
+  if (!c.gsettingsFound) setenv("PATH", folder("no-programs").c_str(), 1);
+  DesktopDelays delays(c.desktops, [] {});
+  const DelayChoice choice = chooseDelay(std::nullopt, delays.events());
+  EXPECT_EQ(choice.seconds, c.seconds);
+  EXPECT_EQ(choice.line, c.line);
+}
+
+constexpr const char* kGnomeSessionOnly = R"(<schemalist>
+  <schema id="org.gnome.desktop.session" path="/org/gnome/desktop/session/">
+    <key name="idle-delay" type="u"><default>300</default></key>
+  </schema>
+</schemalist>)";
+constexpr const char* kMateSessionOnly = R"(<schemalist>
+  <schema id="org.mate.session" path="/org/mate/desktop/session/">
+    <key name="idle-delay" type="i"><default>5</default></key>
+  </schema>
+</schemalist>)";
+
+const std::string kGnomeAssumed =
+    kStarts + "240 idle seconds, a minute before GNOME blanks the screen after 300 and locks it at once; GNOME's "
+              "settings could not be read, so its defaults are assumed";
+const std::string kMateAssumed =
+    kStarts + "240 idle seconds, a minute before MATE starts its screensaver after 300 and locks it at once; MATE's "
+              "settings could not be read, so its defaults are assumed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadSettings,
+    ::testing::Values(
+        UnreadCase{"gnome_without_gsettings", {.gnome = true}, false, nullptr, {}, 240, kGnomeAssumed},
+        UnreadCase{"gnome_without_schemas", {.gnome = true}, true, "", {}, 240, kGnomeAssumed},
+        UnreadCase{"gnome_without_its_screensaver_schema",
+                   {.gnome = true},
+                   true,
+                   kGnomeSessionOnly,
+                   {{kSession, "idle-delay", "180"}},
+                   120,
+                   kStarts + "120 idle seconds, a minute before GNOME blanks the screen after 180 and locks it at "
+                             "once; some of GNOME's settings could not be read, so its defaults are assumed for them"},
+        UnreadCase{"mate_without_gsettings", {.mate = true}, false, nullptr, {}, 240, kMateAssumed},
+        UnreadCase{"mate_without_schemas", {.mate = true}, true, "", {}, 240, kMateAssumed},
+        UnreadCase{"mate_without_its_screensaver_schema",
+                   {.mate = true},
+                   true,
+                   kMateSessionOnly,
+                   {{kMateSession, "idle-delay", "1"}},
+                   30,
+                   kStarts + "30 idle seconds, half of the 60 after which MATE starts its screensaver and locks it "
+                             "at once; some of MATE's settings could not be read, so its defaults are assumed for "
+                             "them"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 struct KdeCase {
   const char* name;
   std::string user, first, second;  // kscreenlockerrc: the user's, the system's (first wins); empty: none
@@ -136,7 +213,20 @@ INSTANTIATE_TEST_SUITE_P(
         KdeCase{"system_key_kept", "[Daemon]\nTimeout=4\n", "[Daemon]\nTimeout[$i]=1\n", "", 30,
                 kStarts + "30 idle seconds, half of the 60" + kKdeLocks},
         KdeCase{"system_group_kept", "[Daemon]\nAutolock=true\n", "[Daemon][$i]\nAutolock=false\n", "", 300,
-                kStarts + "300 idle seconds: KDE Plasma never locks the screen"}),
+                kStarts + "300 idle seconds: KDE Plasma never locks the screen"},
+        // A file marked as a whole, before its first group: no file after it counts.
+        KdeCase{"system_file_kept", "[Daemon]\nTimeout=20\n", "# locked down\n[$i]\n[Daemon]\nTimeout=2\n", "", 60,
+                kStarts + "60 idle seconds, a minute before KDE Plasma locks the screen after 120"},
+        KdeCase{"system_file_kept_over_keys_it_lacks", "[Daemon]\nAutolock=false\n", "", "[$i]\n[Daemon]\nTimeout=2\n",
+                60, kStarts + "60 idle seconds, a minute before KDE Plasma locks the screen after 120"},
+        // A nested group is another group, marked or not.
+        KdeCase{"nested_group", "[Daemon]\nTimeout=10\n[Daemon][Greeter]\nTimeout=1\n", "", "", 300,
+                kStarts + "300 idle seconds, before KDE Plasma locks the screen after 600"},
+        KdeCase{"nested_group_kept", "[Daemon]\nTimeout=10\n", "[Daemon][Greeter][$i]\nTimeout=1\n", "", 300,
+                kStarts + "300 idle seconds, before KDE Plasma locks the screen after 600"},
+        KdeCase{"group_kept_after_nested", "[Daemon]\nTimeout=10\n",
+                "[Daemon][Greeter]\nTimeout=3\n[Daemon][$i]\nTimeout=1\n", "", 30,
+                kStarts + "30 idle seconds, half of the 60" + kKdeLocks}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Runs the event loop until `done` holds or the time is up.
@@ -185,6 +275,27 @@ TEST_F(DelayChanges, OfKscreenlockerrcAreSeen) {
   write(userFolder() + "/kscreenlockerrc", "[Daemon]\nAutolock=false\n");
   EXPECT_TRUE(pollEvents([&] { return firstSeconds(delays) == 0; })) << firstSeconds(delays);
 }
+
+// A file there at the start, changed in place: only its own watch tells that,
+// not its folder's.
+class PresentKscreenlockerrc : public DesktopRig, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PresentKscreenlockerrc, ChangesAreSeen) {
+  const std::string path = (GetParam() == 0 ? userFolder() : systemFolder(GetParam())) + "/kscreenlockerrc";
+  write(path, "[Daemon]\nTimeout=10\n");
+  int changes = 0;
+  DesktopDelays delays(SessionDesktops{.kde = true}, [&changes] { ++changes; });
+  ASSERT_EQ(firstSeconds(delays), 600);
+  write(path, "[Daemon]\nTimeout=2\n");
+  EXPECT_TRUE(pollEvents([&] { return firstSeconds(delays) == 120; }, 20000)) << firstSeconds(delays);
+  EXPECT_EQ(changes, 1);
+}
+
+// The user's file, and each system one.
+INSTANTIATE_TEST_SUITE_P(Files, PresentKscreenlockerrc, ::testing::Values(0, 1, 2),
+                         [](const auto& testInfo) {
+                           return testInfo.param == 0 ? std::string("user") : "system" + std::to_string(testInfo.param);
+                         });
 
 struct EnvironmentCase {
   const char* name;

@@ -1,7 +1,8 @@
 #pragma once
 // A private place for the desktop's settings: XDG_CONFIG_HOME and
 // XDG_CONFIG_DIRS in a folder of the test's own, GSettings on the key-file
-// backend there, the session's desktop named; all put back afterwards. Values
+// backend there, the session's desktop named; all put back afterwards, PATH
+// and the folders GSettings finds its schemas in too (XDG_DATA_*). Values
 // are set with the real gsettings and kscreenlockerrc files are written as KDE
 // keeps them.
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace tovrik {
@@ -30,7 +32,7 @@ class DesktopRig : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME", "GSETTINGS_BACKEND", "XDG_CURRENT_DESKTOP",
-                             "KDE_FULL_SESSION"}) {
+                             "KDE_FULL_SESSION", "PATH", "XDG_DATA_DIRS", "XDG_DATA_HOME"}) {
       const char* value = std::getenv(name);
       saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
     }
@@ -55,6 +57,13 @@ class DesktopRig : public ::testing::Test {
   std::string userFolder() const { return dir_.path().toStdString() + "/config"; }
   // The first system folder of XDG_CONFIG_DIRS is 1, the one it wins over 2.
   std::string systemFolder(int n) const { return dir_.path().toStdString() + "/xdg" + std::to_string(n); }
+
+  // A folder of that name in the test's own, made if need be.
+  std::string folder(const std::string& name) const {
+    const std::string path = dir_.path().toStdString() + "/" + name;
+    EXPECT_TRUE(QDir().mkpath(QString::fromStdString(path))) << path;
+    return path;
+  }
 
   // `gsettings set SCHEMA KEY VALUE`; false when it fails.
   static bool gsettingsSet(const std::string& schema, const std::string& key, const std::string& value) {
