@@ -155,7 +155,8 @@ printf '%s\n' "${summary[@]}"
 for name in "${failed[@]}"; do
   echo
   echo "--- $name ---"
-  grep '^FAILED' "$out/$name.log"
+  # The test command's own verdicts (the widget tests as another user, skips).
+  grep -E '^FAILED: (tests skipped as|widget tests as|skip not on the list|.* did not run as)' "$out/$name.log" || true
   for build in build build-asan; do
     xml=$out/$name-$build.xml
     [ -f "$xml" ] || continue
@@ -166,9 +167,12 @@ for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
     if case.get("status") != "fail":
         continue
     print(f"{sys.argv[2]}: {case.get('name')}")
-    output = case.findtext("system-out") or ""
-    for line in output.rstrip().splitlines()[-25:]:
-        print(f"  | {line}")
+    lines = (case.findtext("system-out") or "").rstrip().splitlines()
+    # The lines that say what failed, each with the few before it; else the end.
+    shown = sorted({k for n, line in enumerate(lines) if "FAILED" in line or "Failure" in line
+                    for k in range(max(0, n - 4), n + 1)})
+    for n in shown or range(max(0, len(lines) - 25), len(lines)):
+        print(f"  | {lines[n]}")
 EOF
   done
   # A run that ended before its results were written: the end of its log.
