@@ -20,8 +20,13 @@ run_idle() {
   ERR=$(cat "$E2E_TMP/err")
 }
 
+# The program as the entry's Exec line names it: quoted where its path holds
+# more than plain characters (a checkout in a folder named with a space).
+exec_program=$IDLE
+case $IDLE in *[!A-Za-z0-9/._+-]*) exec_program="\"$IDLE\"" ;; esac
+
 enabled_with() { # enabled_with DELAY, or none for the delay chosen at each login
-  [ -f "$entry" ] && grep -qxF "Exec=$IDLE${1:+ --delay $1}" "$entry" &&
+  [ -f "$entry" ] && grep -qxF "Exec=$exec_program${1:+ --delay $1}" "$entry" &&
     desktop-file-validate "$entry" && [ "$(grep -c '^Exec=' "$entry")" -eq 1 ]
 }
 
