@@ -10,6 +10,7 @@
 #include <string>
 
 #include "form2_rig.h"
+#include "platform/ui/modal_wait_bound.h"
 #include "support/qt_print.h"
 
 namespace tovrik {
@@ -174,6 +175,7 @@ TEST_F(Form2Keys, CancelAndClosingEndWithoutSaving) {
 // "Цвет" shows the picker modally: the handler returns only after the picker's
 // "OK", and meanwhile the dialog takes no input.
 TEST_F(Form2Keys, ColourButtonShowsThePickerModally) {
+  const ModalWaitBound bound("the picker shown by \"Цвет\"");
   f.Command2->setEnabled(true);
   bool checked = false;
   QTimer::singleShot(0, [&] {

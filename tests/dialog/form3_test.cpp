@@ -14,6 +14,7 @@
 #include "animation/form1.h"
 #include "platform/chance.h"
 #include "platform/pixels/pixel_image.h"
+#include "platform/ui/modal_wait_bound.h"
 #include "platform/virtual_surface.h"
 #include "platform/virtual_time.h"
 #include "support/qt_print.h"
@@ -34,6 +35,7 @@ void click(ui::Control& c) {
 // should end by clicking "OK"). Returns whether Show returned with the picker
 // hidden.
 bool showModal(Form3& form, std::function<void()> whileShown) {
+  const ModalWaitBound bound("the picker");
   bool ran = false;
   QTimer::singleShot(0, [&] {
     ran = true;

@@ -31,6 +31,11 @@ class RealClock final : public Clock {
   double secondsSinceMidnight() override { return 0; }
 };
 
+// A deadline far beyond any wait that ends as it should, however loaded the
+// machine, and short of the test runner's limit: a wait that misses what
+// should end it fails the test within it.
+constexpr std::uint32_t kFarDeadline = 30'000;
+
 struct Pipe {
   Pipe() {
     if (::pipe(fd) != 0) fd[0] = fd[1] = -1;
@@ -129,9 +134,9 @@ TEST(PollEventLoop, AReadableDescriptorRunsItsWatchWhileEnabled) {
   // A wait ends as soon as the descriptor is readable, long before its deadline.
   pipe.write();
   const std::uint32_t start = clock.millis();
-  loop.pumpUntil(start + 600'000);
+  loop.pumpUntil(start + kFarDeadline);
   EXPECT_EQ(reads, 2);
-  EXPECT_LT(clock.millis() - start, 600'000u);
+  EXPECT_LT(clock.millis() - start, kFarDeadline) << "the wait ended only at its deadline";
 }
 
 TEST(PollEventLoop, AWaitEndsAtTheFirstTickOrAtTheDeadline) {
@@ -140,11 +145,11 @@ TEST(PollEventLoop, AWaitEndsAtTheFirstTickOrAtTheDeadline) {
   int ticks = 0;
   auto timer = loop.createTimer([&] { ++ticks; });
   timer->setInterval(1);
-  // The tick ends the wait, not the deadline ten minutes away.
+  // The tick ends the wait, not the far deadline.
   std::uint32_t start = clock.millis();
-  while (ticks == 0 && clock.millis() - start < 600'000u) loop.pumpUntil(start + 600'000);
+  while (ticks == 0 && clock.millis() - start < kFarDeadline) loop.pumpUntil(start + kFarDeadline);
   EXPECT_EQ(ticks, 1);
-  EXPECT_LT(clock.millis() - start, 600'000u);
+  EXPECT_LT(clock.millis() - start, kFarDeadline) << "the wait ended only at its deadline";
 
   // With nothing running, the wait lasts until the deadline.
   timer->setInterval(0);

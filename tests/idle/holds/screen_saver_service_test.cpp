@@ -262,6 +262,8 @@ TEST_F(ScreenSaverServiceTest, ACallerThatLeavesBeforeItsInhibitIsSeenHoldsNothi
   QDeadlineTimer deadline(20000);
   while (probe.interface()->registeredServiceNames().value().size() > before.size() && !deadline.hasExpired())
     QThread::msleep(50);
+  ASSERT_EQ(probe.interface()->registeredServiceNames().value().size(), before.size())
+      << "the sender was still on the bus 20 s after it ended";
   ASSERT_TRUE(eventually([&] { return released_ > 0; })) << service_->heldBy();
   EXPECT_EQ(service_->heldBy(), "");
 }

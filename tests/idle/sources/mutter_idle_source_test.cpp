@@ -3,7 +3,6 @@
 // the next input that idle asked for fires; and so on for every idle period.
 
 #include "idle/sources/mutter_idle_source.h"
-#include "idle/bus_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +11,17 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+
+#include "idle/bus_rig.h"
+#include "idle/launcher/bus_calls.h"
 
 namespace tovrik {
 namespace {
@@ -70,12 +73,12 @@ class MutterIdleSourceTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(startPrivateBus(bus_)) << "dbus-daemon could not be started";
-    const QByteArray address = privateBusAddress(bus_).toUtf8();
-    ASSERT_FALSE(address.isEmpty()) << "the bus told no address";
+    const std::string& address = ProcessSessionBus::get().address();
+    ASSERT_FALSE(address.empty()) << "dbus-daemon could not be started";
     // The source takes the session bus the environment names.
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
-    monitorBus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QString(address), "monitor"));
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    monitorBus_ = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(QString::fromStdString(address), "monitor"));
     ASSERT_TRUE(monitorBus_->isConnected());
     monitor_.moveToThread(&monitorThread_);
     monitorThread_.start();
@@ -83,6 +86,8 @@ class MutterIdleSourceTest : public ::testing::Test {
     ASSERT_TRUE(monitorBus_->registerService(kName));
   }
 
+  // The bus stays for the next test: the monitor leaves it, its name freed
+  // before that test asks for it again.
   void TearDown() override {
     source_.reset();
     if (monitorBus_) monitorBus_->unregisterObject(kPath);
@@ -90,8 +95,10 @@ class MutterIdleSourceTest : public ::testing::Test {
     monitorThread_.wait();
     monitorBus_.reset();
     QDBusConnection::disconnectFromBus("monitor");
-    QDBusConnection::disconnectFromBus(QDBusConnection::sessionBus().name());
-    endPrivateBus(bus_);
+    if (const std::optional<QDBusConnection> bus = sessionBus()) {
+      EXPECT_TRUE(eventually([&] { return !bus->interface()->isServiceRegistered(kName).value(); }))
+          << "the stand-in monitor's name was still taken 20 s after it left";
+    }
   }
 
   // The monitor fires the watch, to its owner alone.
@@ -101,7 +108,6 @@ class MutterIdleSourceTest : public ::testing::Test {
     ASSERT_TRUE(monitorBus_->send(fired));
   }
 
-  QProcess bus_;
   StandInMonitor monitor_;
   QThread monitorThread_;
   std::unique_ptr<QDBusConnection> monitorBus_;
@@ -133,9 +139,9 @@ TEST_F(MutterIdleSourceTest, TheSessionBusGoingEndsTheProgram) {
         source_ = openMutterIdleSource();
         if (!source_) std::_Exit(3);
         source_->watch(5000, IdleHandlers{[] {}, [] {}});
-        bus_.kill();
-        bus_.waitForFinished(10000);
+        ProcessSessionBus::get().end();
         eventually([] { return false; });
+        std::fputs("the program still ran 20 s after the session bus went\n", stderr);
         std::_Exit(4);
       },
       ::testing::ExitedWithCode(1), "the session bus has gone");

@@ -3,6 +3,7 @@
 // opened; a commit refuses them and leaves them as they are, but replaces an
 // oversized file. And what an interrupted commit leaves is removed later,
 // nothing else.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +13,13 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/qt/ini_settings_store.h"
 #include "support/qt_print.h"
@@ -63,22 +68,63 @@ void PrintTo(const Unusual& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Tells whether the named pipe at a path was opened to be read, and lets such
+// a reader go on: opening a pipe to read it waits until a writer opens it too,
+// so a store that opened it would wait for good. Opening it to write without
+// waiting succeeds only while a reader has it open or waits in the opening.
+class PipeReaderWatch {
+ public:
+  explicit PipeReaderWatch(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+  ~PipeReaderWatch() { end(); }
+  PipeReaderWatch(const PipeReaderWatch&) = delete;
+  PipeReaderWatch& operator=(const PipeReaderWatch&) = delete;
+
+  // Ends the watch; whether a reader opened the pipe meanwhile.
+  bool end() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    return opened_;
+  }
+
+ private:
+  void run() {
+    while (!done_) {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        opened_ = true;
+        ::close(fd);  // the reader reads the end of the pipe
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  std::string path_;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> opened_{false};
+  std::thread thread_;
+};
+
 class UnusualStoreFile : public ::testing::TestWithParam<Unusual> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     GetParam().make(file);
     ASSERT_EQ(::lstat(file.toLocal8Bit().constData(), &before), 0);
+    if (S_ISFIFO(before.st_mode)) pipeWatch = std::make_unique<PipeReaderWatch>(file.toStdString());
+  }
+  void TearDown() override {
+    if (pipeWatch) {
+      EXPECT_FALSE(pipeWatch->end()) << "the store opened the named pipe to read it";
+    }
   }
   QTemporaryDir dir;
   QString file = dir.filePath("tovrik.ini");
   struct stat before {};
+  std::unique_ptr<PipeReaderWatch> pipeWatch;
 };
 
 TEST_P(UnusualStoreFile, ReadsAsAbsentWithOneWarningLine) {
   IniSettingsStore store(file.toStdString());
-  // Reading a pipe would wait for a writer for good; a finished test shows it
-  // was never opened.
   ExpectAbsentWithOneWarningLine(store);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_wait_bound.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/screen.h"
 #include "startup/desktop_area.h"
@@ -565,6 +566,7 @@ TEST_F(ToolkitTest, WindowHasAFixedClientSizeAndShowsCentred) {
 }
 
 TEST_F(ToolkitTest, ShowModalReturnsOnlyAfterTheWindowIsHidden) {
+  const ModalWaitBound bound("the modal window");
   bool shownWhileWaiting = false;
   bool modalWhileWaiting = false;
   QTimer::singleShot(0, [&] {
@@ -580,6 +582,7 @@ TEST_F(ToolkitTest, ShowModalReturnsOnlyAfterTheWindowIsHidden) {
 }
 
 TEST_F(ToolkitTest, ModalWindowsNestAndAHiddenWindowKeepsItsState) {
+  const ModalWaitBound bound("the nested modal windows");
   DialogWindow picker;
   picker.setCloseBox(false);
   picker.setClientSize(1935, 1245);
@@ -722,6 +725,7 @@ TEST_F(ToolkitTest, ControlStateIsItsOwnWhateverItsContainer) {
 // ---- message -------------------------------------------------------------
 
 TEST(Toolkit, MessageIsAModalWarningThatReturnsWhenDismissed) {
+  const ModalWaitBound bound("the message");
   std::string caption, text;
   bool warning = false;
   QTimer::singleShot(0, [&] {
