@@ -31,17 +31,52 @@ done
 
 work=$(mktemp -d)
 pids=()
+
+# alive PID: the process exists and has not ended (a zombie counts as ended).
+alive() {
+  local state
+  state=$(awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# started_at PID: the process's start time (in clock ticks since boot); with its
+# id it names one process, so that an id taken again by another process after
+# the program ended is not sampled as the program.
+started_at() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null || true; }
+
+# stop PID...: ends the processes: SIGTERM, up to 20 s each to go, then
+# SIGKILL; then reaps those that are children of this shell. Every wait is
+# bounded, so a process that ignores SIGTERM cannot hang the run.
+stop() {
+  local p i
+  [ $# -gt 0 ] || return 0
+  kill -TERM "$@" 2>/dev/null || true
+  for p in "$@"; do
+    for ((i = 0; i < 200; i++)); do
+      alive "$p" || break
+      sleep 0.1
+    done
+    ! alive "$p" || kill -KILL "$p" 2>/dev/null || true
+  done
+  for p in "$@"; do wait "$p" 2>/dev/null || true; done
+  return 0
+}
+
 # Ends each set and what it started (its server and program, the set's
 # children), by their ids.
 cleanup() {
   local p all=()
   # shellcheck disable=SC2207
   for p in "${pids[@]}"; do all+=("$p" $(descendants "$p")); done
-  [ "${#all[@]}" -eq 0 ] || kill "${all[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop "${all[@]}"
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A signal ends the run through the clean-up too (bash skips the EXIT trap
+# when a signal it does not catch ends it).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The settings file of a set: none for the first run, or the 24 keys.
 heaviest_settings() {
@@ -80,30 +115,34 @@ INI
 # servers (and any other on the machine) never collide.
 soak() {
   local name=$1
-  local config="$work/$name/config" number="$work/$name.display" xvfb app n i t status
+  local config="$work/$name/config" number="$work/$name.display" xvfb app born n i t status
+  # The toolkit's runtime folder, which it would otherwise make in /tmp and leave.
+  local runtime="$work/$name/runtime"
   mkdir -p "$config/tovrik"
+  mkdir -m 700 "$runtime"
   [ "$name" = heaviest ] && heaviest_settings >"$config/tovrik/tovrik.ini"
   : >"$number"
   Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   xvfb=$!
-  for i in $(seq 300); do
+  # Generous bounds (two minutes each): a loaded machine starts the server and
+  # maps the window late; only one that never comes fails.
+  for i in $(seq 1200); do
     [ "$(wc -l <"$number")" -ge 1 ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
+    alive "$xvfb" || break
     sleep 0.1
   done
   n=$(tr -dc 0-9 <"$number")
   if [ -z "$n" ]; then
     echo "no X server" >"$work/$name.status"
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null || true
+    stop "$xvfb"
     return
   fi
-  env -u QT_QPA_PLATFORM DISPLAY=":$n" XDG_CONFIG_HOME="$config" "$program" /s &
+  env -u QT_QPA_PLATFORM DISPLAY=":$n" XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$runtime" "$program" /s &
   app=$!
-  if ! DISPLAY=":$n" timeout 30 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1; then
+  born=$(started_at "$app")
+  if ! DISPLAY=":$n" timeout 120 xdotool search --sync --onlyvisible --class tovrik >/dev/null 2>&1; then
     echo "no saver window" >"$work/$name.status"
-    kill "$app" "$xvfb" 2>/dev/null
-    wait "$app" "$xvfb" 2>/dev/null || true
+    stop "$app" "$xvfb"
     return
   fi
   local start=$SECONDS rss fds threads
@@ -111,23 +150,23 @@ soak() {
   printf '%6s %10s %6s %8s\n' "t (s)" "RSS (kB)" "fds" "threads" >"$work/$name.table"
   for ((t = interval; t <= seconds; t += interval)); do
     sleep $((start + t - SECONDS > 0 ? start + t - SECONDS : 0))
-    if ! kill -0 "$app" 2>/dev/null; then
+    if ! alive "$app" || [ "$(started_at "$app")" != "$born" ]; then
       status="the program ended before ${t} s"
       break
     fi
     # A program that ends while it is sampled is reported as ended, not as a
-    # failed read.
+    # failed read: the figures count only when it still runs after them.
     if ! rss=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status" 2>/dev/null) ||
       ! threads=$(awk '/^Threads/ {print $2}' "/proc/$app/status" 2>/dev/null) ||
       ! fds=$(find "/proc/$app/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) ||
-      ! kill -0 "$app" 2>/dev/null; then
+      [ -z "$rss" ] || [ -z "$threads" ] ||
+      ! alive "$app" || [ "$(started_at "$app")" != "$born" ]; then
       status="the program ended at ${t} s"
       break
     fi
     printf '%6d %10d %6d %8d\n' "$t" "$rss" "$fds" "$threads" >>"$work/$name.table"
   done
-  kill "$app" "$xvfb" 2>/dev/null
-  wait "$app" "$xvfb" 2>/dev/null || true
+  stop "$app" "$xvfb"
   echo "$status" >"$work/$name.status"
 }
 

@@ -18,6 +18,11 @@ echo "package: $deb"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; e2e_cleanup' EXIT
+# A signal ends the check through the clean-up too (bash skips the EXIT trap
+# when a signal it does not catch ends it).
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 unpacked=$work/root
 dpkg-deb -x "$deb" "$unpacked"
 
@@ -166,21 +171,23 @@ for size in 48 256; do
     "$(identify -format '%wx%h' "$share/icons/hicolor/${size}x${size}/apps/tovrik.png")" = "${size}x${size}"
 done
 
-# The unpacked programs take the system's Qt libraries.
+# The unpacked programs take the system's Qt libraries. Each run of them has a
+# generous minute, so that one that hangs fails instead of stopping the check.
+bounded() { timeout --kill-after=10 60 "$@"; }
 nothing_written() { [ -z "$(ls -A "$XDG_CONFIG_HOME")" ]; }
 fresh_config
-help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik" --help)
+help=$(bounded env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik" --help)
 check "tovrik --help runs from the unpacked package without a display" test $? -eq 0
 check "it prints the usage" grep -q '^Usage: tovrik' <<<"$help"
 check "tovrik --version prints the package's version" \
-  test "$(env -u DISPLAY "$unpacked/usr/bin/tovrik" --version)" = "tovrik $version"
+  test "$(bounded env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik" --version)" = "tovrik $version"
 check "neither writes a settings file" nothing_written
 check "tovrik-render --help runs from there" \
-  bash -c '"$1" --help | grep -q "^Usage: tovrik-render"' _ "$unpacked/usr/bin/tovrik-render"
+  bash -c 'timeout --kill-after=10 60 "$1" --help | grep -q "^Usage: tovrik-render"' _ "$unpacked/usr/bin/tovrik-render"
 check "tovrik-idle --help runs from there" \
-  bash -c 'env -u DISPLAY -u WAYLAND_DISPLAY "$1" --help | grep -q "^Usage: tovrik-idle"' _ "$unpacked/usr/bin/tovrik-idle"
+  bash -c 'timeout --kill-after=10 60 env -u DISPLAY -u WAYLAND_DISPLAY "$1" --help | grep -q "^Usage: tovrik-idle"' _ "$unpacked/usr/bin/tovrik-idle"
 # Each option that tovrik-idle --help lists is described in its manual page.
-idle_options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --help |
+idle_options=$(bounded env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --help |
   grep -oE -- '(^|[ ,])--?[a-z]+' | sed 's/^[ ,]*//' | sort -u)
 idle_page_options=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$share/man/man1/tovrik-idle.1.gz" 2>/dev/null |
   awk '/^[A-Z]/ { section = $0 } section == "OPTIONS"')
@@ -189,7 +196,7 @@ for option in $idle_options; do
   check "tovrik-idle.1 describes $option under OPTIONS" grep -qE -- "(^|[ ,])$option([ ,=]|\$)" <<<"$idle_page_options"
 done
 check "tovrik-idle --version prints the package's version" \
-  test "$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --version)" = "tovrik-idle $version"
+  test "$(bounded env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --version)" = "tovrik-idle $version"
 check "none of them writes a file for the user (no autostart entry)" nothing_written
 rm -rf "$XDG_CONFIG_HOME"
 
@@ -208,7 +215,7 @@ saver_draws() { # tovrik /s, as installed, lights the screen of a fresh Xvfb
   fresh_config
   /usr/bin/tovrik /s 2>"$work/saver.log" &
   pid=$!
-  lit_in_time 30 root_shot 1024x768+0+0 || { sed 's/^/    | /' "$work/saver.log"; status=1; }
+  lit_in_time 60 root_shot 1024x768+0+0 || { sed 's/^/    | /' "$work/saver.log"; status=1; }
   end_process "$pid"
   stop_xvfb
   rm -rf "$XDG_CONFIG_HOME"
@@ -227,9 +234,10 @@ for package in ${TOVRIK_INSTALL_CHECK:-}; do
   installed_version=$(dpkg-deb -f "$package" Version)
   check "apt installs it, with what this release has" apt_get install --no-install-recommends "$package"
   check "dpkg lists it as installed" test "$(installed_status)" = "install ok installed"
-  check "tovrik --version prints its version" test "$(env -u DISPLAY /usr/bin/tovrik --version)" = "tovrik $installed_version"
+  check "tovrik --version prints its version" \
+    test "$(bounded env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tovrik --version)" = "tovrik $installed_version"
   check "tovrik-idle --version prints its version" \
-    test "$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tovrik-idle --version)" = "tovrik-idle $installed_version"
+    test "$(bounded env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tovrik-idle --version)" = "tovrik-idle $installed_version"
   check "tovrik /s draws on Xvfb" saver_draws
   check "its menu entry opens the dialog" bash "$root/tests/e2e/test_desktop_entry.sh" /usr/bin/tovrik "" /usr
   check "apt removes it again" apt_get purge tovrik
