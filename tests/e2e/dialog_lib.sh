@@ -72,9 +72,9 @@ is_shown() {
   [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]
 }
 
-# gone NAME: no visible window with this name is left within 10 s.
+# gone NAME: no visible window with this name is left within 30 s.
 gone() {
-  poll 10 eval "! is_shown '$1'" || { echo "  '$1' is still shown"; return 1; }
+  poll 30 eval "! is_shown '$1'" || { echo "  '$1' is still shown"; return 1; }
 }
 
 # has_focus WIN: the window holds the keyboard focus.
@@ -86,8 +86,8 @@ start_dialog() {
   APP=$!
   DIALOG=$(find_window "$DIALOG_NAME")
   [ -n "$DIALOG" ] || { echo "  no dialog for '$*'"; return 1; }
-  timeout 10 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
-  poll 10 has_focus "$DIALOG" || { echo "  the dialog has no focus"; return 1; }
+  timeout 30 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+  poll 30 has_focus "$DIALOG" || { echo "  the dialog has no focus"; return 1; }
 }
 
 # click_twips WIN WIDTH_TWIPS X Y: clicks the point (X, Y) of the window's client
@@ -100,7 +100,7 @@ click_twips() {
   oy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
   w=$(awk '/Width:/ {print $2}' <<<"$info")
   # Bounded: a pointer already at the place never reports a move.
-  timeout 10 xdotool mousemove --sync $((ox + x * w / width_twips)) $((oy + y * w / width_twips))
+  timeout 30 xdotool mousemove --sync $((ox + x * w / width_twips)) $((oy + y * w / width_twips))
   xdotool click 1
 }
 
@@ -174,9 +174,9 @@ c3= 1
 EOF
 }
 
-# ended_ok: the program has ended within 10 s with status 0.
+# ended_ok: the program has ended within 30 s with status 0.
 ended_ok() {
-  ends_within "$APP" 10 || { echo "  still running after 10 s"; APP=; return 1; }
+  ends_within "$APP" 30 || { echo "  still running after 30 s"; APP=; return 1; }
   APP=
   [ "$ENDED_STATUS" -eq 0 ] || { echo "  status $ENDED_STATUS"; return 1; }
 }

@@ -13,7 +13,7 @@ fresh_store
 open_display_with_wm
 start_dialog /c || exit 1
 # The frame is painted once the window manager has set its extents.
-poll 10 eval "xprop -id '$DIALOG' _NET_FRAME_EXTENTS | grep -q ' = '" || exit 1
+poll 30 eval "xprop -id '$DIALOG' _NET_FRAME_EXTENTS | grep -q ' = '" || exit 1
 # The frame around the client area: the window manager's parent of the dialog.
 frame=$(xwininfo -children -id "$DIALOG" | awk '/Parent window id/ {print $4}')
 import -window "$frame" "$OUT" || exit 1

@@ -38,6 +38,7 @@ ends at SIGTERM.
 import signal
 import socket
 import sys
+import time
 
 import dbus
 import dbus.service
@@ -99,6 +100,12 @@ def main():
     if mode == "inhibit":
         bus = dbus.SessionBus()
         path = sys.argv[2] if len(sys.argv) > 2 else "/org/freedesktop/ScreenSaver"
+        # The launcher may still be starting (or taking the name back): the
+        # film waits for the service as long as a slow machine may need.
+        for _ in range(600):
+            if bus.name_has_owner("org.freedesktop.ScreenSaver"):
+                break
+            time.sleep(0.1)
         saver = dbus.Interface(bus.get_object("org.freedesktop.ScreenSaver", path), "org.freedesktop.ScreenSaver")
         cookie = saver.Inhibit("Film Player", "Playing a film")
         release = lambda: saver.UnInhibit(cookie)

@@ -18,7 +18,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # waits until it takes connections; its id in X_SERVER_PID, its number in
 # X_SERVER_DISPLAY. It keeps running as it is when its last client leaves
 # (-noreset): a server that resets then drops a client connecting at that
-# moment. A server that does not come up within 30 s is ended and the call
+# moment. A server that does not come up within 60 s is ended and the call
 # fails.
 start_x_server() {
   local number_file i
@@ -27,7 +27,7 @@ start_x_server() {
   X_SERVER_PID=$!
   X_SERVER_DISPLAY=
   # The number and a newline are written once the server accepts clients.
-  for i in $(seq 300); do
+  for i in $(seq 600); do
     if [ "$(wc -l <"$number_file")" -ge 1 ]; then
       X_SERVER_DISPLAY=$(tr -dc 0-9 <"$number_file")
       return 0
@@ -77,6 +77,35 @@ fresh_config() {
   export XDG_CONFIG_HOME
 }
 
+# framed_settings [CIRCLES]: writes into the settings folder (of fresh_config)
+# settings under which every picture shows where its edges are: filled circles
+# of radius 10 (20 unless given) inside the frame of coloured bands, 3 pixels
+# thick along all four edges, which is drawn before the first frame and never
+# black. Where a picture lies is then told by its frame, not by where the
+# randomly placed circles happen to be when a screenshot is taken.
+framed_settings() {
+  mkdir -p "$XDG_CONFIG_HOME/tovrik"
+  {
+    echo "[p]"
+    echo "f=1"
+    echo "l=2"  # the third scheme of free circles: "Смена цвета при соударении с рамкой (1)"
+    echo "color=0"
+    echo "c=Произвольное"
+    for kv in "u11=${1:-20}" u12=10 u13=1 u14=3 u15=10 u16=1 u17=1 u18=10 u19=10 u110=0 u111=0 \
+      u112=10 u113=1 u114=0 u116=10 u117=100 u118=20 c1=0 c2=0 c3=1; do echo "$kv"; done
+  } >"$XDG_CONFIG_HOME/tovrik/tovrik.ini"
+}
+
+# picture_lit PNG GEOMETRY...: every part of the picture holds a pixel that is
+# not black.
+picture_lit() {
+  local png=$1 part
+  shift
+  for part in "$@"; do
+    [ "$(convert "$png" -crop "$part" +repage -format '%[fx:maxima]' info:)" != 0 ] || return 1
+  done
+}
+
 # scratch_dir NAME: a fresh scratch folder, its path in the variable NAME.
 scratch_dir() {
   local dir
@@ -120,7 +149,11 @@ poll() {
 
 # lit_in_time SECONDS CAPTURE GEOMETRY...: each part of the picture shows
 # something lit in some picture that `CAPTURE FILE` takes, one a second,
-# within the time; the last picture taken is LIT_SHOT.
+# within the time; the last picture taken is LIT_SHOT. The parts are to be
+# ones that every picture lights once the animation draws (the whole screen,
+# or its edges under framed_settings): the time bounds how long the first
+# frame may take on a slow machine, not how long circles take to wander into
+# a part.
 lit_in_time() {
   local limit=$1 capture=$2 shot part i
   shift 2

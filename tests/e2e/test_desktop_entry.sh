@@ -47,8 +47,8 @@ dialog_of_entry() {
   [ "$title" = 'Параметры заставки "Товрики"' ] || { echo "  window title '$title'"; return 1; }
   pid=$(xdotool getwindowpid "$DIALOG" 2>/dev/null)
   [ "$pid" = "$APP" ] || { echo "  the window belongs to process $pid, not $APP"; return 1; }
-  timeout 10 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
-  poll 10 has_focus "$DIALOG" || { echo "  the dialog has no focus"; return 1; }
+  timeout 30 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+  poll 30 has_focus "$DIALOG" || { echo "  the dialog has no focus"; return 1; }
 }
 
 icon_installed() {

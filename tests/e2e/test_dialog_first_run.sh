@@ -15,7 +15,11 @@ check "its client area is 9165 x 6750 twips (611 x 450 pixels)" \
 check "showing the dialog writes nothing" no_settings_file
 
 xdotool key Escape
-check "Escape does not close the dialog" holds_for 1 still_running
+# A dialog that took Escape for "Отмена" would end without writing; the first-run
+# values written by Enter below show that it did not. One that closed on it
+# would do so as soon as it read the key, well within three seconds also on a
+# slow machine.
+check "Escape does not close the dialog" holds_for 3 still_running
 check "Escape writes nothing" no_settings_file
 
 xdotool key Return

@@ -29,22 +29,26 @@ line_stats() {
       printf "%d %d %d %.3f\n", n, x1 - x0, y1 - y0, (r < 0 ? -r : r) }'
 }
 
-# saver_shots: starts "/s", waits for its window and takes up to twenty
-# screenshots half a second apart, stopping at the first that shows a diagonal
-# line (a line that bounces off an edge is bent for a moment). Sets LINE_SEEN
-# (0 or 1) and SHOTS_LIT (the lit pixels of each shot).
+# saver_shots SHOTS SECONDS: starts "/s", waits for its window and for its
+# circles (up to 60 s), then takes screenshots half a second apart, at least
+# SHOTS of them and for at most SECONDS, stopping at the first that shows a
+# diagonal line. A line that bounces off an edge is bent while its circles
+# turn one after the other, some seconds on a slow machine, and straight
+# between bounces for longer: SECONDS is to cover several bounces even there.
+# Sets LINE_SEEN (0 or 1) and SHOTS_LIT (the lit pixels of each shot after the
+# circles showed).
 saver_shots() {
+  local shots=$1 limit=$2 win i=0 start
   "$TOVRIK" /s &
   APP=$!
-  local win i
   LINE_SEEN=0
   SHOTS_LIT=""
   win=$(timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1)
   [ -n "$win" ] || { echo "  no saver window"; return 1; }
-  LINE_SEEN=0
-  SHOTS_LIT=""
-  for i in $(seq 20); do
-    sleep 0.5
+  poll 60 circles_drawn || { echo "  no circles drawn"; return 1; }
+  start=$SECONDS
+  while [ "$i" -lt "$shots" ] || [ $((SECONDS - start)) -lt "$limit" ]; do
+    i=$((i + 1))
     import -window root "$SHOT" || return 1
     read -r LIT DX DY R < <(line_stats)
     echo "  shot $i: lit pixels $LIT, extent ${DX}x${DY}, |correlation| $R"
@@ -53,7 +57,16 @@ saver_shots() {
       LINE_SEEN=1
       return 0
     fi
+    [ "$i" -ge "$shots" ] && [ $((SECONDS - start)) -ge "$limit" ] && break
+    sleep 0.5
   done
+}
+# circles_drawn: a fresh screenshot shows the circles (more than 1000 lit pixels).
+circles_drawn() {
+  import -window root "$SHOT" 2>/dev/null || return 1
+  local lit
+  read -r lit _ < <(line_stats)
+  [ "$lit" -gt 1000 ]
 }
 circles_shown() { for n in $SHOTS_LIT; do [ "$n" -gt 1000 ] && return 0; done; return 1; }
 
@@ -73,14 +86,14 @@ saver_ends_by_key() {
 
 # First, the first-run settings (free circles at random places): no line.
 stop_wm  # the saver covers the screen by itself
-check "the saver starts with the first-run settings" saver_shots
+check "the saver starts with the first-run settings" saver_shots 20 0
 check "... and its circles lie at random, never along a line" no_line_seen
 check "a key ends the first-run saver" saver_ends_by_key
 
 start_wm || exit 1
 check "'Линия' is chosen and saved in the dialog" save_lines
 stop_wm
-check "the saver starts with the saved settings" saver_shots
+check "the saver starts with the saved settings" saver_shots 1 120
 check "... and shows the circles along one diagonal line" line_seen
 check "a key ends the saver" saver_ends_by_key
 finish

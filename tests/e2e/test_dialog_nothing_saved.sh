@@ -28,13 +28,13 @@ close_by_box() {
   w=$(awk '/Width:/ {print $2}' <<<"$info")
   extents=$(xprop -id "$DIALOG" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   read -r _ right top _ <<<"$extents"
-  timeout 10 xdotool mousemove --sync $((ox + w + right - 10)) $((oy - top / 2))
+  timeout 30 xdotool mousemove --sync $((ox + w + right - 10)) $((oy - top / 2))
   xdotool click 1
 }
 
 # The system's close command: Alt+F4, which openbox turns into a close request.
 close_by_wm() {
-  timeout 10 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
+  timeout 30 xdotool windowactivate --sync "$DIALOG" 2>/dev/null
   xdotool key alt+F4
 }
 

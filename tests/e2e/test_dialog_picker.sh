@@ -20,7 +20,10 @@ click_ok
 xdotool windowactivate "$DIALOG" 2>/dev/null
 poll 1 has_focus "$DIALOG"
 xdotool key Return
-check "while the picker is shown, clicks and keys on the dialog do nothing" holds_for 1 still_running
+# A dialog that took the clicks would end at once on its "Отмена"; three seconds
+# show that also on a slow machine, and an end later than that fails the checks
+# after the picker.
+check "while the picker is shown, clicks and keys on the dialog do nothing" holds_for 3 still_running
 check "... and nothing is written" no_settings_file
 check "... and the picker stays" is_shown "$PICKER_NAME"
 

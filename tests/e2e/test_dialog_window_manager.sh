@@ -16,9 +16,9 @@ skips_taskbar() {
 # frame_centred WIN: the frame (the client area and the window manager's
 # extents around it, read from the window manager) leaves equal room on both
 # sides, or one pixel more on the right or bottom for an odd difference, once
-# the window manager's placement has settled (within 10 s).
+# the window manager's placement has settled (within 30 s).
 frame_centred() {
-  poll 10 frame_centred_now "$1" >/dev/null || frame_centred_now "$1"
+  poll 30 frame_centred_now "$1" >/dev/null || frame_centred_now "$1"
 }
 frame_centred_now() {
   local info x y w h extents left right top bottom fx fy fw fh

@@ -14,6 +14,7 @@ DELAY=2
 PEERS=()
 trap 'end_process "${PEERS[@]}"; stop_idle; end_process "${BUS_PID:-}"; e2e_cleanup' EXIT
 
+fresh_config  # the savers read the test's settings folder, never the user's
 start_xvfb || exit 1
 start_session_bus || exit 1
 start_idle --delay "$DELAY"
@@ -38,6 +39,8 @@ row() { # row PATH uninhibit|exit
   before=$(held_count)
   peer inhibit "$1" || return 1
   end_saver_with_input || return 1
+  # The hold is told when the idle period ends, at the moment the saver would
+  # start: one started despite it is forked then and seen within two delays.
   poll 30 held_again "$before" || { echo "  not held off by the player"; show_idle_log; return 1; }
   holds_for $((2 * DELAY)) no_saver_runs || { echo "  the saver started while held off"; return 1; }
   if [ "$2" = uninhibit ]; then

@@ -15,6 +15,7 @@ DELAY=2
 KIDS=()
 trap 'end_process "${KIDS[@]}"; stop_idle; end_process "${SYSTEM_BUS_PID:-}" "${BUS_PID:-}"; e2e_cleanup' EXIT
 
+fresh_config  # the savers read the test's settings folder, never the user's
 start_xvfb || exit 1
 start_session_bus || exit 1
 check "a system bus runs" start_system_bus
@@ -50,7 +51,9 @@ held_count() { grep -c "held off by $1" "$IDLE_LOG"; }
 held_again() { [ "$(held_count "$1")" -gt "$2" ]; }
 # held_until_ended PID WHY COUNT: the process holds the saver off, told as WHY
 # once more than the COUNT times before, over two delays; once it is ended the
-# saver comes.
+# saver comes. The hold is told when the idle period ends, at the moment the
+# saver would start: one started despite it is forked then and seen within
+# the two delays.
 held_until_ended() {
   local before=$3
   poll 30 held_again "$2" "$before" || { echo "  not held off by $2"; show_idle_log; return 1; }

@@ -3,7 +3,9 @@
 # the theme entry as `cmake --install` puts it: the daemon, under Xvfb with a
 # session bus of the test's own, runs tovrik in its full-screen window, where
 # circles show, and stops it when it is deactivated; its preferences run it in
-# their 480x300 preview pane, where circles show too.
+# their 480x300 preview pane, where circles show too. The settings draw the
+# frame of coloured bands along the picture's edges, so that where the picture
+# lies is told by its frame, whatever the random circles do.
 #
 # The build is not installed, and the daemon runs a theme's program only from
 # one of its engine folders: the test puts a link of its own to the built
@@ -64,9 +66,14 @@ check "the daemon's copy differs from the installed entry only in the Exec progr
   test "$(diff "$installed" "$data/$relative" | grep -c '^[<>]')|$(entry_value "$data/$relative" Exec)" = "2|$LINK $arguments"
 
 # Settings (dconf, under the scratch XDG_CONFIG_HOME) and the bus (which
-# starts dconf's service with this environment), in that order.
-fresh_config
-start_xvfb 1024x768x24 || exit 1
+# starts dconf's service with this environment), in that order. The daemon
+# hands its savers HOME but not XDG_CONFIG_HOME, so the settings folder is the
+# one of a scratch home: the saver reads the test's settings, not the user's.
+scratch_dir home
+export HOME=$home XDG_CONFIG_HOME=$home/.config
+mkdir -p "$XDG_CONFIG_HOME"
+framed_settings
+start_xvfb 1024x768x24 -br || exit 1  # a black root: what is lit is the saver's
 start_session_bus || exit 1
 # The daemon's menu of themes is shown only in MATE: under another desktop's
 # name this daemon crashes when activated.
@@ -112,8 +119,8 @@ if [ "$started" -eq 0 ]; then
   window=$(window_of "$saver")
   check "the saver is given a window ($window)" grep -qxE '0x[0-9A-F]+' <<<"$window"
   check "that window covers the screen" test "$(window_size "$window")" = 1024x768
-  check "circles show all over the screen" \
-    lit_in_time 30 root_shot 512x384+0+0 512x384+512+0 512x384+0+384 512x384+512+384
+  check "the picture covers the screen: its frame shows along all four edges" \
+    lit_in_time 60 root_shot 1x768+0+0 1x768+1023+0 1024x1+0+0 1024x1+0+767
   mate-screensaver-command --deactivate >/dev/null
   check "deactivating the daemon ends the saver" wait_gone "$saver" 30
 else
@@ -135,7 +142,9 @@ if [ "$started" -eq 0 ]; then
   preview=$(window_of "$saver")
   check "the preview's window ($preview) is 480x300" test "$(window_size "$preview")" = 480x300
   preview_shot() { import -window "$preview" "$1"; }
-  check "circles show in both halves of the preview" lit_in_time 30 preview_shot 240x300+0+0 240x300+240+0
+  # The screen's 4:3 picture in the pane: 400x300 between bars of 40 pixels.
+  check "the preview shows the picture from column 40 to 439" \
+    lit_in_time 60 preview_shot 1x300+40+0 1x300+439+0
   # The preferences leave their preview's program running when they are
   # killed; the saver ends by itself once its window has gone with them.
   kill -TERM "$PREFS_PID"

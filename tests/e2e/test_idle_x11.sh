@@ -17,6 +17,10 @@ tests_dir=$(dirname "$0")
 : "${TOVRIK_IDLE:?the tovrik-idle program}"
 SUSPEND=${TOVRIK_TEST_SAVER_SUSPEND:?the test program that suspends the server saver}
 DELAY=3
+# The delay while input holds the saver off: the test's input comes a fifth of
+# a second apart, and a gap of some seconds between inputs on a slow machine
+# must stay far below it.
+HELD_DELAY=5
 
 # xdg-screensaver takes the plain X server path only where no desktop is named.
 unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
@@ -57,22 +61,35 @@ server_timeout() { xset q | sed -n 's/^ *timeout: *\([0-9]*\).*/\1/p'; }
 server_cycle() { xset q | sed -n 's/^ *timeout: *[0-9]* *cycle: *\([0-9]*\).*/\1/p'; }
 timeout_is() { [ "$(server_timeout)" = "$1" ]; }
 
-# launcher_up: a launcher in the background (IDLE_PID) whose idle time counts
-# from now, once it has set the server's timeout to the delay.
+# now_ticks: the time, in clock ticks since boot (the start of the awk that
+# reads it), as /proc tells when a process started.
+now_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' /proc/self/stat; }
+
+# launcher_up [DELAY]: a launcher in the background (IDLE_PID) with the delay
+# (DELAY unless given) whose idle time counts from the input made first, at
+# INPUT_TICKS or later (two moves: at least one of them moves the pointer),
+# once it has set the server's timeout to the delay.
 launcher_up() {
-  xdotool mousemove 5 5
-  start_idle --delay "$DELAY"
-  poll 30 timeout_is "$DELAY" || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
+  local delay=${1:-$DELAY}
+  INPUT_TICKS=$(now_ticks)
+  xdotool mousemove 6 6 mousemove 5 5
+  start_idle --delay "$delay"
+  poll 30 timeout_is "$delay" || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
 }
 
-# input_for SECONDS COMMAND...: runs the command once a second for the time;
-# fails as soon as a saver runs.
+# input_for SECONDS COMMAND...: runs the command a fifth of a second apart for
+# the time (told by the clock, however slowly each round goes); fails as soon
+# as a saver runs. A saver, once started, runs until a key or a signal ends it
+# (input alone does not), so the look after each input sees any that came.
 input_for() {
-  local limit=$1 i
+  local limit=$1 n=0 start
   shift
-  for i in $(seq "$limit"); do
-    "$@" "$i" >/dev/null || { echo "  the input failed"; return 1; }
-    holds_for 1 no_saver_runs || { echo "  the saver came after $i s of input"; return 1; }
+  start=$(now_ticks)
+  while [ $(($(now_ticks) - start)) -lt $((limit * $(getconf CLK_TCK))) ]; do
+    n=$((n + 1))
+    "$@" "$n" >/dev/null || { echo "  the input failed"; return 1; }
+    no_saver_runs || { echo "  the saver came after $n inputs"; return 1; }
+    sleep 0.2
   done
 }
 move_mouse() { xdotool mousemove $((10 + $1 % 2 * 10)) 10; }
@@ -83,13 +100,14 @@ root_shot() { import -window root "$1" 2>/dev/null; }
 # started_ticks PID: when the process started, in clock ticks since boot.
 started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
 # saver_started_late: the saver started at least half the delay after the
-# launcher did.
+# input that began the idle period (launcher_up's INPUT_TICKS). The server
+# starts its screen saver only after the delay, so this holds however slowly
+# the launcher starts; a saver started at once misses it by the delay's half.
 saver_started_late() {
-  local launcher saver
-  launcher=$(started_ticks "$IDLE_PID") saver=$(started_ticks "${SAVER_PID:-0}")
-  [ -n "$launcher" ] && [ -n "$saver" ] &&
-    [ $((2 * (saver - launcher))) -ge $((DELAY * $(getconf CLK_TCK))) ] ||
-    { echo "  the launcher started ${launcher:-?} and the saver ${saver:-?} ticks after boot"; return 1; }
+  local saver
+  saver=$(started_ticks "${SAVER_PID:-0}")
+  [ -n "$saver" ] && [ $((2 * (saver - INPUT_TICKS))) -ge $((DELAY * $(getconf CLK_TCK))) ] ||
+    { echo "  the input came ${INPUT_TICKS} and the saver started ${saver:-?} ticks after boot"; return 1; }
 }
 
 # start_helper WHAT: the test client in the background (HELPER_PID), once
@@ -127,7 +145,7 @@ saver_comes_lit_and_again() {
   local state
   state=$("$SUSPEND" info)
   [ "$state" = "on external" ] || { echo "  the server's screen saver is $state"; return 1; }
-  lit_in_time 20 root_shot 640x480+0+0 || return 1
+  lit_in_time 60 root_shot 640x480+0+0 || return 1
   local first=$SAVER_PID
   xdotool key shift
   wait_gone "$first" 20 || { echo "  a key did not end the saver"; return 1; }
@@ -138,16 +156,19 @@ saver_comes_lit_and_again() {
 check "the saver comes after the delay, shows its circles, a key ends it and it comes again" \
   row saver saver_comes_lit_and_again
 
-# held_off_while COMMAND...: input from the command every second over three
-# delays keeps the saver away; without it, the saver comes.
+# held_off_while COMMAND...: input from the command over two delays keeps
+# the saver away; without it, the saver comes.
 held_off_while() {
-  launcher_up || return 1
-  input_for $((3 * DELAY)) "$@" || return 1
+  launcher_up "$HELD_DELAY" || return 1
+  input_for $((2 * HELD_DELAY)) "$@" || return 1
   wait_saver 30
 }
-check "mouse moves every second hold the saver off" row mouse held_off_while move_mouse
-check "xset s reset every second holds the saver off" row reset held_off_while reset_saver
+check "mouse moves over and over hold the saver off" row mouse held_off_while move_mouse
+check "xset s reset over and over holds the saver off" row reset held_off_while reset_saver
 
+# While a suspend holds, no saver comes over three delays from the input. One
+# that ignored the suspend would come one delay after the input, which leaves
+# two delays for a slow machine to start it and still be seen.
 held_off_by_suspend() {
   start_helper suspend || return 1
   launcher_up || return 1
@@ -169,10 +190,10 @@ held_off_by_xdg_screensaver() {
   ends_within "$XDG_SID" 30 && [ "$ENDED_STATUS" = 0 ] ||
     { echo "  xdg-screensaver suspend failed"; return 1; }
   timeout_is 0 || { echo "  xdg-screensaver left the timeout at $(server_timeout)"; return 1; }
-  # A saver that came before the suspend ends with this input and is not
-  # started again while the suspend holds.
-  xdotool mousemove 30 30
-  wait_no_saver 20 || return 1
+  # On a slow machine the saver may come before xdg-screensaver is done; it is
+  # ended as a key would end it, with input after it, and is not started
+  # again while the suspend holds.
+  end_saver_with_input || return 1
   holds_for $((3 * DELAY)) no_saver_runs || { echo "  the saver came while suspended"; return 1; }
   TMPDIR=$E2E_TMP xdg-screensaver resume "$HELPER_WINDOW" || { echo "  xdg-screensaver resume failed"; return 1; }
   wait_saver 30
@@ -192,7 +213,7 @@ activated() { # activated before|after
   start_idle --delay 60
   poll 30 timeout_is 60 || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
   [ "$1" = after ] && xset s activate
-  wait_saver 20
+  wait_saver 30
 }
 check "xset s activate starts the saver at once" row activate activated after
 check "a server's screen saver already on when the launcher starts starts the saver" \
@@ -307,7 +328,7 @@ other_socket() { # other_socket x|bus
   IDLE_PID=$!
   poll 30 timeout_is "$DELAY" || { echo "  the server's timeout stayed $(server_timeout)"; return 1; }
   wait_saver 30 || return 1
-  lit_in_time 20 root_shot 640x480+0+0
+  lit_in_time 60 root_shot 640x480+0+0
 }
 for kind in x bus; do
   check "WAYLAND_DISPLAY naming the $kind socket: the launcher and its saver run on X" row other other_socket "$kind"

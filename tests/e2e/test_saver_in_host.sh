@@ -7,10 +7,14 @@
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
-scratch_dir work
-chmod 755 "$E2E_TMP" "$work"  # the unprivileged user reads the program and its home here
+# The daemon's home, the copy of the program and the daemon's files, in a
+# folder of /tmp itself, which any user may enter: the test's scratch folder
+# may lie under a TMPDIR that the unprivileged user cannot enter.
+work=$(mktemp -d /tmp/tovrik-e2e-host.XXXXXX)
+chmod 755 "$work"
 cleanup() {
   end_process "${SAVER:-}" "${DAEMON:-}"
+  rm -rf "$work"
   e2e_cleanup
 }
 trap cleanup EXIT
@@ -78,19 +82,18 @@ in_host_window() { # the saver was handed the window it draws in
 }
 check "the saver was given the host's window" in_host_window
 
-circles_shown() {
-  local i shot
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    [ "$i" -gt 1 ] && sleep 1
-    shot=$work/host-$i.png
-    import -window root "$shot" 2>/dev/null || continue
-    [ "$(convert "$shot" -colorspace gray -threshold 0 \
-      -define connected-components:verbose=true -connected-components 8 null: |
-      awk '$NF ~ /(255|white)/ && $2 ~ /^21x21\+/' | wc -l)" -ge 5 ] && return 0
-  done
-  return 1
+# circles_shown_now: a fresh screenshot shows at least five isolated circles
+# of the first-run size, 21x21 (of the 20 at random places, two that overlap
+# form a larger shape).
+circles_shown_now() {
+  local shot=$E2E_TMP/host-$RANDOM.png
+  import -window root "$shot" 2>/dev/null || return 1
+  [ "$(convert "$shot" -colorspace gray -threshold 0 \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '$NF ~ /(255|white)/ && $2 ~ /^21x21\+/' | wc -l)" -ge 5 ]
 }
-check "circles of the first-run size show in the host's window" circles_shown
+# Within 60 s: how long the first frame takes on a slow machine.
+check "circles of the first-run size show in the host's window" poll 60 circles_shown_now
 
 no_window_of_ours() {
   ! xwininfo -root -tree | grep -qi '"tovrik"\|Товрики\|Qt '

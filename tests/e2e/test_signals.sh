@@ -21,10 +21,10 @@ stored_settings() {
 }
 store_unchanged() { cmp -s "$(ini_file)" "$XDG_CONFIG_HOME/before" || { echo "  store changed"; return 1; }; }
 
-# ends_by SIGNAL: the program ends (within 10 s), killed by that signal.
+# ends_by SIGNAL: the program ends (within 30 s), killed by that signal.
 ends_by() {
   kill "-$1" "$APP"
-  ends_within "$APP" 10 || { echo "  still running 10 s after SIG$1"; APP=; return 1; }
+  ends_within "$APP" 30 || { echo "  still running 30 s after SIG$1"; APP=; return 1; }
   APP=
   [ "$ENDED_STATUS" -eq $((128 + $(kill -l "$1"))) ] || { echo "  status $ENDED_STATUS"; return 1; }
 }
@@ -86,7 +86,7 @@ mkdir -p "$(dirname "$store")"
 # run finds a whole set to start from.
 "$SAVE_LOOP" "$store" save >/dev/null &
 pid=$!
-poll 10 test -s "$store"
+check "the save loop saves a first whole set" poll 60 test -s "$store"
 end_process "$pid"
 mixtures=0 leftovers=0 runs=60
 for n in $(seq $runs); do

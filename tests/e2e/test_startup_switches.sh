@@ -8,7 +8,7 @@ trap 'end_process "${APP:-}"; e2e_cleanup' EXIT
 
 # ends_at_once ARGS...: the program ends with status 0 and leaves no window.
 ends_at_once() {
-  timeout 10 "$TOVRIK" "$@"
+  timeout 60 "$TOVRIK" "$@"
   local status=$?
   [ "$status" -eq 0 ] || { echo "  status $status for '$*'"; return 1; }
   [ -z "$(xdotool search --name '.' 2>/dev/null | head -n 1)" ] || { echo "  a window is left"; return 1; }
@@ -37,12 +37,12 @@ goes_on_after_moves() {
   local n
   SCREEN=$(screen_now)
   for n in 1 2; do
-    poll 10 changed_from "$SCREEN" || { echo "  no frame drawn after the moves"; return 1; }
+    poll 30 changed_from "$SCREEN" || { echo "  no frame drawn after the moves"; return 1; }
   done
   running || { echo "  the program ended"; return 1; }
 }
 ended_ok() {
-  ends_within "$APP" 10 || { echo "  still running after 10 s"; return 1; }
+  ends_within "$APP" 30 || { echo "  still running after 30 s"; return 1; }
   [ "$ENDED_STATUS" -eq 0 ] || { echo "  status $ENDED_STATUS"; return 1; }
 }
 
@@ -69,7 +69,7 @@ stop_xvfb
 no_display() {
   local expected=$1; shift
   local out status
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$TOVRIK" "$@" 2>&1)
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$TOVRIK" "$@" 2>&1)
   status=$?
   [ "$status" -eq "$expected" ] || { echo "  status $status for '$*'"; return 1; }
   if [ "$expected" -eq 1 ]; then
@@ -81,5 +81,5 @@ check "without a display '/p 123' ends with status 0" no_display 0 /p 123
 check "without a display '/s' says so and exits 1" no_display 1 /s
 check "without a display the dialog says so and exits 1" no_display 1
 check "with an unreachable display '/s' says so and exits 1" \
-  bash -c "out=\$(DISPLAY=:65000 timeout 10 '$TOVRIK' /s 2>&1); s=\$?; [ \$s -eq 1 ] && [ \$(printf '%s\n' \"\$out\" | wc -l) -eq 1 ]"
+  bash -c "out=\$(DISPLAY=:65000 timeout 60 '$TOVRIK' /s 2>&1); s=\$?; [ \$s -eq 1 ] && [ \$(printf '%s\n' \"\$out\" | wc -l) -eq 1 ]"
 finish

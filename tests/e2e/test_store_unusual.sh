@@ -69,7 +69,7 @@ failure_message_shown() {
   local box
   box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Товрики$' 2>/dev/null | head -n 1)
   [ -n "$box" ] || { echo "  no message"; return 1; }
-  timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null
+  timeout 30 xdotool windowactivate --sync "$box" 2>/dev/null
   xdotool key Return
   gone '^Товрики$'
 }
@@ -80,7 +80,7 @@ for kind in pipe folder dangling junk; do
   check "$kind: one warning line on standard error" one_warning_line
   [ $kind = junk ] && check "$kind: under 256 MB of memory" memory_below 256
   if [ $kind = junk ]; then
-    check "$kind: circles drawn" lit_in_time 10 root_shot 1024x768+0+0
+    check "$kind: circles drawn" lit_in_time 60 root_shot 1024x768+0+0
     check "$kind: still under 256 MB once circles are drawn" memory_below 256
   fi
   check "$kind: a key ends it" key_ends_saver

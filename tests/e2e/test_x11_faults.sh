@@ -40,7 +40,7 @@ CASES=(
   "a host's window of depth 16: circles converted into its colours|host_depth_16"
   "a DirectColor root: circles in the buffer's colours, not flat|own_direct_colour"
   "a PseudoColor root with an 8-bit TrueColor visual: circles converted into it|own_depth_8"
-  "a desktop that grows and shrinks through RandR: the window follows and circles show on it|desktop_resized"
+  "a desktop that grows and shrinks through RandR: the window follows and the picture starts afresh at its size|desktop_resized"
 )
 
 for row in "${CASES[@]}"; do

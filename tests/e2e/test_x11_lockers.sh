@@ -51,17 +51,17 @@ locks() {
   saver_settings
   "$TOVRIK" /s 2>"$work/saver.err" &
   SAVER=$!
-  lit_in_time 20 screenshot 1024x768+0+0 || { echo "  the saver shows no circle"; ok=1; }
+  lit_in_time 60 screenshot 1024x768+0+0 || { echo "  the saver shows no circle"; ok=1; }
   if [ "$ok" -eq 0 ]; then
     "$@" >"$work/locker.out" 2>&1 &
     LOCKER=$!
-    ends_within "$SAVER" 20 || { echo "  the saver runs on under the locker"; ok=1; }
+    ends_within "$SAVER" 30 || { echo "  the saver runs on under the locker"; ok=1; }
     [ "$ok" -eq 0 ] && [ "$ENDED_STATUS" -ne 0 ] &&
       { echo "  the saver ended with $ENDED_STATUS: $(cat "$work/saver.err")"; ok=1; }
   fi
   # With the saver gone, a grab held is the locker's.
-  [ "$ok" -eq 0 ] && { poll 20 input_held || { echo "  the locker holds no grab: $(cat "$work/locker.out")"; ok=1; }; }
-  [ "$ok" -eq 0 ] && { poll 20 only_colour "$colour" || { echo "  the screen is not the locker's"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { poll 30 input_held || { echo "  the locker holds no grab: $(cat "$work/locker.out")"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { poll 30 only_colour "$colour" || { echo "  the screen is not the locker's"; ok=1; }; }
   [ "$ok" -eq 0 ] && [ -n "${TOVRIK_LOCKER_SHOTS:-}" ] && cp "$SHOT" "$TOVRIK_LOCKER_SHOTS/$(basename "$1").png"
   # A locker that could not lock gives up within about a second.
   [ "$ok" -eq 0 ] && { holds_for 3 locker_alive || { echo "  the locker gave up: $(cat "$work/locker.out")"; ok=1; }; }

@@ -6,6 +6,11 @@
 HOST_HELPER=${TOVRIK_TEST_HOST_WINDOW:?the host window helper}
 HOST_PIDS=()
 HOST_FILES=$(mktemp -d "$E2E_TMP/host.XXXXXX")
+# The savers' settings, of their own (never the user's): the frame of coloured
+# bands along the picture's edges, which tells where a picture lies whatever
+# the random circles do.
+HOST_CONFIG=$HOST_FILES/config
+XDG_CONFIG_HOME=$HOST_CONFIG framed_settings
 
 # Ends what the current case started: saver, host windows, nested server, Xvfb.
 host_end() {
@@ -56,7 +61,7 @@ host_window() {
 # host_saver [VARIABLE=VALUE...]: the saver drawing into WIN; its process id
 # in SAVER.
 host_saver() {
-  env "$@" XSCREENSAVER_WINDOW="$WIN" "$TOVRIK" /s &
+  env XDG_CONFIG_HOME="$HOST_CONFIG" "$@" XSCREENSAVER_WINDOW="$WIN" "$TOVRIK" /s &
   SAVER=$!
   HOST_PIDS+=("$SAVER")
 }
@@ -74,7 +79,9 @@ host_max() { convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
 
 # host_shows WINDOW SECONDS LIT-GEOMETRY [DARK-GEOMETRY...]: within the time,
 # a picture of the window shows something in the first part while the others
-# stay black (circles move, so one picture may miss them).
+# stay black. The lit part holds some of the frame wherever the picture is to
+# be: the time bounds how long the saver takes to draw or to follow a change
+# on a slow machine.
 host_shows() {
   local window=$1 limit=$2 lit=$3 shot i part dark
   shift 3
@@ -101,17 +108,17 @@ host_resident_mb() { awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$SAVER/status
 host_run_full_to_pane() {
   start_xvfb 1024x768x24 || return 1
   host_window 1024x768+0+0 && host_saver || return 1
-  host_shows "$WIN" 10 1024x768+0+0 || return 1
+  host_shows "$WIN" 60 1024x768+0+0 || return 1
   xdotool windowsize "$WIN" 480 270
-  host_shows "$WIN" 10 360x270+60+0 60x270+0+0 60x270+420+0 && host_alive
+  host_shows "$WIN" 60 360x270+60+0 60x270+0+0 60x270+420+0 && host_alive
 }
 
 host_run_pane_to_full() {
   start_xvfb 1024x768x24 || return 1
   host_window 480x270+0+0 && host_saver || return 1
-  host_shows "$WIN" 10 360x270+60+0 60x270+0+0 60x270+420+0 || return 1
+  host_shows "$WIN" 60 360x270+60+0 60x270+0+0 60x270+420+0 || return 1
   xdotool windowsize "$WIN" 1024 768
-  host_shows "$WIN" 10 544x768+480+0 && host_shows "$WIN" 10 1024x498+0+270 && host_alive
+  host_shows "$WIN" 60 544x768+480+0 && host_shows "$WIN" 60 1024x498+0+270 && host_alive
 }
 
 # Twenty resizes in a row, between full size and panes of several sizes, each
@@ -119,7 +126,7 @@ host_run_pane_to_full() {
 host_run_resized_many_times() {
   start_xvfb 1024x768x24 || return 1
   host_window 1024x768+0+0 && host_saver || return 1
-  host_shows "$WIN" 10 1024x768+0+0 || return 1
+  host_shows "$WIN" 60 1024x768+0+0 || return 1
   local sizes=("480 270" "1024 768" "640 480" "200 150" "1024 768" "300 400" "1100 800")
   local n
   for n in $(seq 0 19); do
@@ -129,7 +136,7 @@ host_run_resized_many_times() {
     host_alive || return 1
   done
   xdotool windowsize "$WIN" 480 270
-  host_shows "$WIN" 10 360x270+60+0 60x270+0+0 60x270+420+0 && host_alive
+  host_shows "$WIN" 60 360x270+60+0 60x270+0+0 60x270+420+0 && host_alive
 }
 
 # A host window far larger than the desktop: the animation stays the
@@ -138,14 +145,14 @@ host_run_resized_many_times() {
 host_run_huge_window() {
   start_xvfb 1024x768x24 || return 1
   host_window 65535x65535+0+0 && host_saver || return 1
-  host_shows root 10 1024x768+0+0 && host_alive || return 1
+  host_shows root 60 1024x768+0+0 && host_alive || return 1
   local mb
   mb=$(host_resident_mb)
   echo "  resident memory with a 65535x65535 host window: $mb MB"
   [ "$mb" -lt 512 ] || return 1
   # Less high than the monitor: a pane, as wide as the desktop at most.
   xdotool windowsize "$WIN" 65535 700
-  host_shows root 10 1024x700+0+0 && host_alive || return 1
+  host_shows root 60 1024x700+0+0 && host_alive || return 1
   mb=$(host_resident_mb)
   echo "  resident memory with a 65535x700 pane: $mb MB"
   [ "$mb" -lt 512 ]
@@ -159,7 +166,7 @@ host_buffer_in_memory() { host_alive && [ "$(host_resident_mb)" -ge 126 ]; }
 host_run_tiny_pane() {
   start_xvfb 7680x4320x24 || return 1
   host_window 1x1+100+100 && host_saver || return 1
-  poll 30 host_buffer_in_memory || { host_alive && echo "  only $(host_resident_mb) MB in memory"; return 1; }
+  poll 60 host_buffer_in_memory || { host_alive && echo "  only $(host_resident_mb) MB in memory"; return 1; }
   local i mb most=0
   for i in $(seq 6); do
     sleep 0.5
@@ -226,7 +233,7 @@ host_run_pane_follows_top_level() {
   HOST_PIDS+=("$X_SERVER_PID")
   export DISPLAY=":$X_SERVER_DISPLAY"
   host_window 400x300+100+100 320x200+10+10 && host_saver || return 1
-  host_shows "$WIN" 20 26x200+0+0 || return 1
+  host_shows "$WIN" 60 26x200+0+0 || return 1
   xdotool windowmove "$TOP" 1400 100
-  host_shows "$WIN" 10 267x200+26+0 26x200+0+0 26x200+294+0 && host_alive
+  host_shows "$WIN" 60 267x200+26+0 26x200+0+0 26x200+294+0 && host_alive
 }

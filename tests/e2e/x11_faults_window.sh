@@ -69,9 +69,9 @@ geometry_is() { # geometry_is WINDOW WxH
   [ "$(xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ {print $2}')" = "$2" ]
 }
 
-# ends_with STATUS: the saver ends within 10 s with that status.
+# ends_with STATUS: the saver ends within 30 s with that status.
 ends_with() {
-  wait_gone "$SAVER" 10 || { echo "  the saver runs on"; return 1; }
+  wait_gone "$SAVER" 30 || { echo "  the saver runs on"; return 1; }
   wait "$SAVER"
   local status=$?
   [ "$status" -eq "$1" ] || { echo "  status $status: $(cat "$WINDOW_WORK/saver.err")"; return 1; }
@@ -108,7 +108,7 @@ window_unmapped() {
   saver_case || return 1
   local win=$WIN ok=0
   xdotool windowunmap "$win"
-  poll 10 viewable "$win" || { echo "  the window stays unmapped"; ok=1; }
+  poll 30 viewable "$win" || { echo "  the window stays unmapped"; ok=1; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
   window_case_end
   return $ok
@@ -128,8 +128,8 @@ window_covered() {
   local win=$WIN ok=0
   "$OTHER_CLIENT" cover 400x300+100+100 >"$WINDOW_WORK/cover" &
   WINDOW_PIDS+=($!)
-  poll 10 test -s "$WINDOW_WORK/cover" || { echo "  no covering window"; ok=1; }
-  [ "$ok" -eq 0 ] && { poll 10 not_white 400x300+100+100 || { echo "  the newcomer stays on top"; ok=1; }; }
+  poll 30 test -s "$WINDOW_WORK/cover" || { echo "  no covering window"; ok=1; }
+  [ "$ok" -eq 0 ] && { poll 30 not_white 400x300+100+100 || { echo "  the newcomer stays on top"; ok=1; }; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
   window_case_end
   return $ok
@@ -149,22 +149,25 @@ moves_on() {
 
 # A window that covers the whole screen, as a locker's does: the saver does
 # not rise above it and runs on below; once it goes the animation shows and
-# moves again, and a key ends the saver.
+# moves again, and a key ends the saver. A saver that rises over a covering
+# window does so as soon as it reads of it, within a second or two even on a
+# slow machine (window_covered sees that rise), so five seconds of the white
+# screen show that it stays below.
 window_taking_the_screen() {
   saver_case || return 1
   local ok=0 cover
-  shows_circles 10 1024x768+0+0 || ok=1
+  shows_circles 60 1024x768+0+0 || ok=1
   "$OTHER_CLIENT" cover 1024x768+0+0 >"$WINDOW_WORK/cover" &
   cover=$!
   WINDOW_PIDS+=("$cover")
-  [ "$ok" -eq 0 ] && { poll 10 all_white || { echo "  the window does not show"; ok=1; }; }
-  [ "$ok" -eq 0 ] && { holds_for 3 all_white || { echo "  the saver rose above it"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { poll 30 all_white || { echo "  the window does not show"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { holds_for 5 all_white || { echo "  the saver rose above it"; ok=1; }; }
   [ "$ok" -eq 0 ] && { still_runs || ok=1; }
   kill "$cover"
   wait "$cover" 2>/dev/null
-  [ "$ok" -eq 0 ] && { shows_circles 10 1024x768+0+0 || ok=1; }
+  [ "$ok" -eq 0 ] && { shows_circles 60 1024x768+0+0 || ok=1; }
   [ "$ok" -eq 0 ] && cp "$LIT_SHOT" "$WINDOW_WORK/before.png"
-  [ "$ok" -eq 0 ] && { poll 10 moves_on || { echo "  the animation stands still"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { poll 30 moves_on || { echo "  the animation stands still"; ok=1; }; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
   window_case_end
   return $ok
@@ -194,7 +197,7 @@ grab_held() {
   "$OTHER_CLIENT" grab "${held[@]}" >"$WINDOW_WORK/grab" &
   holder=$!
   WINDOW_PIDS+=("$holder")
-  poll 10 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; window_case_end; return 1; }
+  poll 30 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; window_case_end; return 1; }
   start_saver
   local win
   win=$(saver_window)
@@ -208,9 +211,9 @@ grab_held() {
   if [ "$ok" -eq 0 ] && [ "$2" = key-elsewhere ]; then
     "$OTHER_CLIENT" cover 10x10+0+0 >"$WINDOW_WORK/other" &
     WINDOW_PIDS+=($!)
-    poll 10 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
+    poll 30 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
     [ "$ok" -eq 0 ] && xdotool windowfocus "$(cat "$WINDOW_WORK/other")"
-    [ "$ok" -eq 0 ] && { poll 10 focused "$win" || { echo "  the saver did not take the focus back"; ok=1; }; }
+    [ "$ok" -eq 0 ] && { poll 30 focused "$win" || { echo "  the saver did not take the focus back"; ok=1; }; }
   fi
   if [ "$ok" -eq 0 ]; then
     case $2 in
@@ -235,7 +238,7 @@ runs_on() {
   if [ "$output" = host ]; then
     "$TOVRIK_TEST_HOST_WINDOW" 1024x768+0+0 >"$WINDOW_WORK/host" &
     WINDOW_PIDS+=($!)
-    poll 10 test -s "$WINDOW_WORK/host" || { echo "  no host window"; window_case_end; return 1; }
+    poll 30 test -s "$WINDOW_WORK/host" || { echo "  no host window"; window_case_end; return 1; }
     XSCREENSAVER_WINDOW=$(cat "$WINDOW_WORK/host") start_saver
   else
     start_saver
@@ -243,7 +246,7 @@ runs_on() {
     [ -n "$win" ] || { echo "  no window"; ok=1; }
     [ "$ok" -eq 0 ] && { geometry_is "$win" 1024x768 || { echo "  the window does not cover the root"; ok=1; }; }
   fi
-  [ "$ok" -eq 0 ] && { shows_circles 10 1024x768+0+0 || ok=1; }
+  [ "$ok" -eq 0 ] && { shows_circles 60 1024x768+0+0 || ok=1; }
   [ "$ok" -eq 0 ] && { olive_on_black "$LIT_SHOT" || ok=1; }
   [ "$ok" -eq 0 ] && { still_runs || ok=1; }
   if [ "$ok" -eq 0 ]; then
@@ -261,8 +264,26 @@ runs_on() {
 
 # --- Screens that change --------------------------------------------------------
 
-# resized_to WINDOW WxH PART...: through RandR the desktop takes the size, then
-# the window does, and circles show in each part.
+# navy_at SHOT X,Y...: each point of the picture is navy (0, 0, 128).
+navy_at() {
+  local shot=$1 point x y
+  shift
+  for point in "$@"; do
+    x=${point%,*} y=${point#*,}
+    [ "$(convert "$shot" -format "%[fx:int(255*p{$x,$y}.r+0.5)],%[fx:int(255*p{$x,$y}.g+0.5)],%[fx:int(255*p{$x,$y}.b+0.5)]" info:)" = 0,0,128 ] ||
+      return 1
+  done
+}
+# frame_at X,Y...: a fresh screenshot is navy at each point.
+frame_at() {
+  screenshot "$WINDOW_WORK/frame.png" && navy_at "$WINDOW_WORK/frame.png" "$@"
+}
+
+# resized_to WINDOW WxH X,Y...: through RandR the desktop takes the size, then
+# the window does, and the animation starts afresh at that size: the frame of
+# the new size shows navy at the points (the first band of its right edge and
+# the last of its bottom edge, 3 pixels thick, where no circle ever comes).
+# Neither the root's pattern nor the old picture is navy there.
 resized_to() {
   local win=$1
   shift
@@ -270,15 +291,18 @@ resized_to() {
   xrandr -s "$1" 2>/dev/null
   size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
   [ "$size" = "$1" ] || { echo "  the server stays at $size"; return 1; }
-  poll 10 geometry_is "$win" "$1" || { echo "  the window does not follow $1"; return 1; }
+  poll 30 geometry_is "$win" "$1" || { echo "  the window does not follow $1"; return 1; }
   shift
-  shows_circles 10 "$@" && still_runs
+  poll 60 frame_at "$@" || { echo "  no frame at $* of the new size"; return 1; }
+  still_runs
 }
 
 # A desktop that grows and shrinks through RandR (a nested Xephyr server that
-# can be resized): the window follows it, and circles show in the new part.
+# can be resized): the window follows it, and the picture covers the new part.
+# The settings draw the frame of coloured bands along the picture's edges.
 desktop_resized() {
   window_case_start 2000x1400x24 || return 1
+  framed_settings
   local ok=0 win
   start_x_server Xephyr -screen 1024x768 -resizeable -nolisten tcp ||
     { echo "  no nested server"; window_case_end; return 1; }
@@ -287,8 +311,8 @@ desktop_resized() {
   start_saver
   win=$(saver_window)
   [ -n "$win" ] || { echo "  no window"; ok=1; }
-  [ "$ok" -eq 0 ] && { resized_to "$win" 1600x1200 576x1200+1024+0 1024x432+0+768 || ok=1; }
-  [ "$ok" -eq 0 ] && { resized_to "$win" 800x600 800x600+0+0 || ok=1; }
+  [ "$ok" -eq 0 ] && { resized_to "$win" 1600x1200 1599,40 1550,1199 || ok=1; }
+  [ "$ok" -eq 0 ] && { resized_to "$win" 800x600 799,30 760,599 || ok=1; }
   [ "$ok" -eq 0 ] && { xdotool key space; ends_with 0 || ok=1; }
   window_case_end
   return $ok
