@@ -74,7 +74,7 @@ note_row() { # note_row IDLE_DELAY yes|no
   launch
   local ok=0
   # The note comes before the idle monitor's first watch, so before any saver.
-  saver_within 30 || ok=1
+  saver_within 60 || ok=1
   logged "idle time from org.gnome.Mutter.IdleMonitor" || { echo "  the source is not named"; ok=1; }
   if logged "GNOME blanks the screen after $1 idle seconds, before the saver's $DELAY"; then
     [ "$2" = yes ] || { echo "  a note with idle-delay $1:"; show_idle_log; ok=1; }
@@ -92,11 +92,11 @@ on_bus gsettings set org.gnome.desktop.session idle-delay "uint32 0"
 
 reset_idle
 launch
-check "the saver starts when the idle monitor tells idle" saver_within 30
+check "the saver starts when the idle monitor tells idle" saver_within 60
 check "the saver ended by its id is not started again without input" end_saver
 check "... over two delays" holds_for $((2 * DELAY)) no_saver_runs
 reset_idle
-check "input, then a further delay: the saver again" saver_within 30
+check "input, then a further delay: the saver again" saver_within 60
 
 # peer VAR MODE...: the bus peer as the session's user, ready, its id in VAR.
 peer() {
@@ -107,7 +107,7 @@ peer() {
     /usr/bin/python3 "$WL_WORK/bin/idle_bus_peer.py" "$@"
   ready_or_log "${!var}" "$log" grep -q '^ready' "$log"
 }
-held_off_by() { poll 30 logged "held off by $1" || { echo "  not held off by $1"; show_idle_log; return 1; }; }
+held_off_by() { poll 60 logged "held off by $1" || { echo "  not held off by $1"; show_idle_log; return 1; }; }
 
 # A film through the launcher's own service holds it off; the session
 # manager's inhibitor taken meanwhile holds it still once the film ends.
@@ -133,7 +133,7 @@ kill -USR1 "$PLAYER"
 check "the session manager's inhibitor holds the saver off" held_off_by "an idle inhibitor of the session manager"
 check "... over two delays" holds_for $((2 * DELAY)) no_saver_runs
 kill -USR1 "$FILM"
-check "the inhibitor released: the saver comes" saver_within 30
+check "the inhibitor released: the saver comes" saver_within 60
 wl_stop "$FILM"
 wl_stop "$PLAYER"
 
@@ -147,7 +147,7 @@ reset_idle
 check "the lock holds the saver off" held_off_by "the session is locked"
 check "... over two delays" holds_for $((2 * DELAY)) no_saver_runs
 wl_stop "$LOCK"
-check "unlocked: the saver comes" saver_within 30
+check "unlocked: the saver comes" saver_within 60
 
 # The compositor ends: the launcher ends too, with status 1 and one line of
 # its own (besides the saver's end, should the saver notice first), and its

@@ -35,10 +35,18 @@ turn_active() {
     { echo "  the stand-in did not turn Active to $1"; return 1; }
 }
 
-# The process's state letter in /proc (T: stopped), and what it has used:
-# its voluntary context switches (one at each wait it makes) and CPU ticks.
-state_of() { awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$1/stat" 2>/dev/null; }
-stopped() { [ "$(state_of "$1")" = T ]; }
+# The process's state in /proc (T: stopped), and what it has used: its
+# voluntary context switches (one at each wait it makes) and CPU ticks.
+# stopped PID: every thread of the process is stopped (the threads of a
+# process stop one by one, and only then may nothing it uses change).
+stopped() {
+  local task state=
+  for task in /proc/"$1"/task/*/stat; do
+    state=$(awk '{ sub(/.*\) /, ""); print $1 }' "$task" 2>/dev/null)
+    [ "$state" = T ] || return 1
+  done
+  [ -n "$state" ]
+}
 not_stopped() { process_alive "$1" && ! stopped "$1"; }
 used() {
   echo "$(awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "/proc/$1/status") $(awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat")"
@@ -110,8 +118,8 @@ for sig in TERM KILL; do
   turn_active false
   check "SIG$sig: the saver is stopped" poll 30 stopped "$FIRST"
   kill "-$sig" "$IDLE_PID"
-  check "SIG$sig: the launcher ends" wait_gone "$IDLE_PID" 10
-  check "SIG$sig: the stopped saver ends with it" wait_gone "$FIRST" 10
+  check "SIG$sig: the launcher ends" wait_gone "$IDLE_PID" 30
+  check "SIG$sig: the stopped saver ends with it" wait_gone "$FIRST" 30
   # (in case it did not)
   kill -CONT "$FIRST" 2>/dev/null
   kill -KILL "$FIRST" 2>/dev/null

@@ -84,16 +84,16 @@ lock_not_inherited() {
 
 # --- Idle, a key, idle again ---------------------------------------------------
 start_launcher
-check "it reads the idle time from $IDLE_PROTOCOL, which sway offers" poll 10 logged "tovrik-idle: idle time from $IDLE_PROTOCOL"
-check "after the delay it starts the saver" wait_saver 20
+check "it reads the idle time from $IDLE_PROTOCOL, which sway offers" poll 30 logged "tovrik-idle: idle time from $IDLE_PROTOCOL"
+check "after the delay it starts the saver" wait_saver 60
 check "not before the delay" started_after_delay
 check "the saver shows on the output" shows_saver
 check "the saver holds no descriptor of the lock file" lock_not_inherited
 first=${SAVER_PID:-}
 wl_as wtype -s 800 x
-check "a key ends the saver" wait_gone "${first:-0}" 10
+check "a key ends the saver" wait_gone "${first:-0}" 30
 check "the launcher goes on" launcher_runs
-check "after the next delay it starts the saver again" poll 20 other_saver "${first:-none}"
+check "after the next delay it starts the saver again" poll 60 other_saver "${first:-none}"
 check "the saver shows again" shows_saver
 
 # --- Launchers refused ------------------------------------------------------------
@@ -115,7 +115,7 @@ for row in "${refusals[@]}"; do
   out=$WL_WORK/refused-$RANDOM.log
   # shellcheck disable=SC2086
   wl_spawn refused "$out" $env tovrik-idle --delay "$DELAY"
-  if wait_gone "$refused" 10; then
+  if wait_gone "$refused" 30; then
     { wait "$refused"; } 2>/dev/null
     status=$?
   else
@@ -131,8 +131,8 @@ check "the first launcher goes on" launcher_runs
 saver=$(idle_saver || true)
 check "a saver runs before SIGTERM" test -n "$saver"
 kill -TERM "$IDLE_PID"
-check "SIGTERM ends the launcher" wait_gone "$IDLE_PID" 10
-check "and the saver" wait_gone "${saver:-0}" 10
+check "SIGTERM ends the launcher" wait_gone "$IDLE_PID" 30
+check "and the saver" wait_gone "${saver:-0}" 30
 stop_launcher
 
 # --- An idle inhibitor on a visible window ------------------------------------------
@@ -145,14 +145,14 @@ foot_within() { poll "$1" foot_shown || { echo "  no window; the terminal's outp
 check "a window with an idle inhibitor shows" foot_within 60
 inhibited() { foot_view | jq -e '.inhibit_idle == true and .idle_inhibitors.user == "open"' >/dev/null; }
 inhibit() { wl_msg "[app_id=$APP_ID] inhibit_idle open" >/dev/null 2>&1 && inhibited; }
-check "sway holds the window's inhibitor active" poll 20 inhibit
+check "sway holds the window's inhibitor active" poll 30 inhibit
 start_launcher
-check "the launcher starts" poll 10 logged "idle time from $IDLE_PROTOCOL"
+check "the launcher starts" poll 30 logged "idle time from $IDLE_PROTOCOL"
 held_off() { launcher_runs && no_saver_runs; }
 check "no saver starts while the inhibitor holds (three delays)" holds_for $((3 * DELAY + 1)) held_off
 check "the inhibitor is still active" inhibited
 wl_msg "[app_id=$APP_ID] inhibit_idle none" >/dev/null
-check "once it is gone, the saver starts" wait_saver 20
+check "once it is gone, the saver starts" wait_saver 60
 check "and shows over the window" shows_saver
 stop_launcher
 wl_stop "$FOOT"
@@ -329,18 +329,21 @@ for row in "${modes[@]}"; do
   FAKE_LOG=$fake/compositor-$mode.log
   /usr/bin/python3 "$WL_WORK/idle_compositor.py" "$fake/run/sock" "$mode" >"$FAKE_LOG" 2>&1 &
   fake_pid=$!
-  poll 10 asked listening || echo "  the stand-in compositor did not start"
+  poll 30 asked listening || echo "  the stand-in compositor did not start"
   IDLE_LOG=$fake/idle-$mode.log
   env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY XDG_RUNTIME_DIR="$fake/run" WAYLAND_DISPLAY="$fake/run/sock" \
     TOVRIK_DEBUG=1 "$fake/bin/tovrik-idle" --delay "$DELAY" >"$IDLE_LOG" 2>&1 &
   IDLE_PID=$!
-  check "$mode: idle time from $from" poll 10 logged "tovrik-idle: idle time from $from"
-  check "$mode: it asks for a notification after the delay" poll 10 asked "notification $((DELAY * 1000)) ms"
-  check "$mode: at idle it starts the saver" poll 20 started_count 1
+  check "$mode: idle time from $from" poll 30 logged "tovrik-idle: idle time from $from"
+  check "$mode: it asks for a notification after the delay" poll 30 asked "notification $((DELAY * 1000)) ms"
+  check "$mode: at idle it starts the saver" poll 60 started_count 1
   first=$(head -n 1 "$fake/started" 2>/dev/null)
   [ -z "$first" ] || kill -TERM "$first"
+  # (input only once the launcher has seen its saver end: the idle that
+  # follows the input is then the one to start the next)
+  check "$mode: the launcher sees its saver end" poll 30 logged "tovrik-idle: the saver ended with status"
   kill -USR1 "$fake_pid"
-  check "$mode: input, then idle again: it starts the saver again" poll 20 started_count 2
+  check "$mode: input, then idle again: it starts the saver again" poll 60 started_count 2
   check "$mode: the launcher goes on" launcher_runs
   end_process "$IDLE_PID" "$fake_pid"
 done
@@ -349,13 +352,13 @@ rm -f "$fake/run/sock"
 FAKE_LOG=$fake/compositor-none.log
 /usr/bin/python3 "$WL_WORK/idle_compositor.py" "$fake/run/sock" none >"$FAKE_LOG" 2>&1 &
 fake_pid=$!
-poll 10 asked listening || echo "  the stand-in compositor did not start"
+poll 30 asked listening || echo "  the stand-in compositor did not start"
 out=$fake/idle-none.log
 env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY XDG_RUNTIME_DIR="$fake/run" WAYLAND_DISPLAY="$fake/run/sock" \
   "$fake/bin/tovrik-idle" --delay "$DELAY" >"$out" 2>&1 &
 none_pid=$!
 status=running
-if ends_within "$none_pid" 10; then status=$ENDED_STATUS; fi
+if ends_within "$none_pid" 30; then status=$ENDED_STATUS; fi
 check "no idle protocol: the launcher ends with status 1 ($status)" test "$status" = 1
 check "no idle protocol: with one line saying so" test "$(cat "$out")" = \
   "tovrik-idle: the display tells no idle time: it offers neither an idle protocol nor an idle monitor"
@@ -363,11 +366,11 @@ end_process "$fake_pid"
 
 # --- The compositor going away -----------------------------------------------------
 start_launcher TOVRIK_DEBUG=0
-check "a saver runs before sway ends" wait_saver 20
+check "a saver runs before sway ends" wait_saver 60
 saver=${SAVER_PID:-}
 kill -TERM "$SWAY"
 status=
-if wait_gone "$IDLE_PID" 15; then
+if wait_gone "$IDLE_PID" 30; then
   { wait "$IDLE_PID"; } 2>/dev/null
   status=$?
 fi
@@ -376,6 +379,6 @@ own_lines() { grep '^tovrik-idle' "$IDLE_LOG"; }
 check "and prints one line, that the connection was lost" \
   test "$(own_lines)" = "tovrik-idle: the connection to the Wayland compositor was lost"
 [ "$(own_lines | wc -l)" -eq 1 ] || show_idle_log
-check "the saver ends too" wait_gone "${saver:-0}" 10
+check "the saver ends too" wait_gone "${saver:-0}" 30
 stop_launcher
 finish

@@ -36,13 +36,15 @@ saver_between() {
     { echo "  the saver started at ${saver:-?} ticks, not in [$1, $2)"; return 1; }
 }
 
-# One minute: the saver after half of it, 30 s.
-locker_settings $'[Daemon]\nTimeout=1'
+# Three minutes: the saver a minute before, after 120 s; long enough that a
+# saver that came by that delay could not be mistaken, on however slow a
+# machine, for one that came by the next.
+locker_settings $'[Daemon]\nTimeout=3'
 IDLE_LOG=$WL_WORK/idle.log
 wl_spawn IDLE_PID "$IDLE_LOG" XDG_CURRENT_DESKTOP=KDE XDG_CONFIG_DIRS="$WL_WORK/system" tovrik-idle
 launched=$(started_ticks "$IDLE_PID")
-check "KDE Plasma's 60 s: half of it" \
-  says "the saver starts after 30 idle seconds, half of the 60 after which KDE Plasma locks the screen"
+check "KDE Plasma's 180 s: a minute before it" \
+  says "the saver starts after 120 idle seconds, a minute before KDE Plasma locks the screen after 180"
 
 # Six seconds, while no idle time has been told yet: the saver after 3 s.
 changed=$(now_ticks)
@@ -50,7 +52,7 @@ locker_settings $'[Daemon]\nTimeout=0.1'
 check "the file written anew: the new delay is told" says "the desktop's settings changed: the saver starts \
 after 3 idle seconds, half of the 6 after which KDE Plasma locks the screen"
 hz=$(getconf CLK_TCK)
-check "the saver comes" wait_saver 30
+check "the saver comes" wait_saver 60
 check "... after the new delay from the change, before the old one from the start" \
-  saver_between $((changed + 3 * hz)) $((launched + 30 * hz))
+  saver_between $((changed + 3 * hz)) $((launched + 120 * hz))
 finish

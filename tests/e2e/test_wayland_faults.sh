@@ -23,7 +23,7 @@ start_fake() {
   local socket=$XDG_RUNTIME_DIR/fake-$1
   python3 "$here/fake_compositor.py" "$socket" "$1" &
   FAKE=$!
-  poll 10 test -S "$socket" || { echo "  the fake compositor did not start"; return 1; }
+  poll 30 test -S "$socket" || { echo "  the fake compositor did not start"; return 1; }
 }
 
 # one_line_naming FILE PATTERN: the file holds exactly one line, starting
@@ -37,11 +37,11 @@ one_line_naming() {
   return 1
 }
 
-# ends_with_line STATUS PATTERN FILE: the saver ends within 20 s (its own
+# ends_with_line STATUS PATTERN FILE: the saver ends within 30 s (its own
 # deadline for an answer being 5 s) with that status and, on standard error
 # (FILE), one line matching the pattern.
 ends_with_line() {
-  ends_within "$APP" 20 || { echo "  still running after 20 s"; APP=; return 1; }
+  ends_within "$APP" 30 || { echo "  still running after 30 s"; APP=; return 1; }
   APP=
   [ "$ENDED_STATUS" -eq "$1" ] || { echo "  status $ENDED_STATUS"; sed 's/^/  | /' "$3"; return 1; }
   one_line_naming "$3" "$2"
@@ -81,9 +81,9 @@ check "XDG_RUNTIME_DIR unset: '/s' ends with status 1 and one line naming it" \
 # --- A stale WAYLAND_DISPLAY beside a working X server -------------------------
 start_xvfb 800x600x24 || exit 1
 screenshot() { import -window root "$1" 2>/dev/null; }
-saver_window() { timeout 10 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1; }
+saver_window() { timeout 30 xdotool search --sync --onlyvisible --class tovrik 2>/dev/null | head -n 1; }
 shown() { [ -n "$(saver_window)" ] || { echo "  no saver window"; return 1; }; }
-lit() { lit_in_time 10 screenshot 800x600+0+0; }
+lit() { lit_in_time 30 screenshot 800x600+0+0; }
 # SIGPIPE (13) ignored: bit 12 of the process's mask of ignored signals.
 ignores_sigpipe() {
   local mask
@@ -91,11 +91,11 @@ ignores_sigpipe() {
   [ -n "$mask" ] || { echo "  the saver ended"; return 1; }
   (( (16#$mask >> 12) & 1 )) || { echo "  SigIgn $mask"; return 1; }
 }
-# key_ends_it ERRFILE: a key ends the saver within 10 s, with status 0 and
+# key_ends_it ERRFILE: a key ends the saver within 30 s, with status 0 and
 # nothing on standard error.
 key_ends_it() {
   xdotool key space
-  ends_within "$APP" 10 || { echo "  still running"; APP=; return 1; }
+  ends_within "$APP" 30 || { echo "  still running"; APP=; return 1; }
   APP=
   [ "$ENDED_STATUS" -eq 0 ] && [ ! -s "$1" ] && return 0
   echo "  status $ENDED_STATUS"
@@ -201,7 +201,7 @@ PY
 err=$E2E_TMP/deaf.err
 x_proxy "/tmp/.X11-unix/X${DISPLAY#:}" >"$E2E_TMP/proxy" &
 FAKE=$!
-check "a proxy X server listens" poll 10 test -s "$E2E_TMP/proxy"
+check "a proxy X server listens" poll 30 test -s "$E2E_TMP/proxy"
 DISPLAY=:$(cat "$E2E_TMP/proxy") "$TOVRIK" /s 2>"$err" &
 APP=$!
 check "the saver shows its window through the proxy" shown

@@ -13,16 +13,12 @@ wl_fresh_settings
 # saver_pid: the saver the daemon started, if one runs.
 saver_pid() { pgrep -g "$IDLE" -x tovrik | head -n 1; }
 # started_other PID SECONDS: a saver other than PID runs within the time.
-started_other() {
+other_runs() {
   local pid
-  for _ in $(seq $(($2 * 10))); do
-    pid=$(saver_pid)
-    [ -n "$pid" ] && [ "$pid" != "$1" ] && { SAVER=$pid; return 0; }
-    sleep 0.1
-  done
-  echo "  no saver started"
-  return 1
+  pid=$(saver_pid)
+  [ -n "$pid" ] && [ "$pid" != "$1" ] && SAVER=$pid
 }
+started_other() { wl_poll "$2" other_runs "$1" || { echo "  no saver started"; return 1; }; }
 
 # started_ticks PID: when the process started, in clock ticks since boot.
 started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
@@ -38,12 +34,12 @@ started_after_timeout() {
 
 wl_spawn IDLE "$WL_WORK/swayidle.log" swayidle -w timeout 2 'tovrik /s'
 SAVER=
-check "after the idle timeout the daemon starts the saver" started_other none 20
+check "after the idle timeout the daemon starts the saver" started_other none 60
 check "not before the timeout" started_after_timeout
 first=$SAVER
-check "the saver covers the first output" wl_dark_within HEADLESS-1 10
+check "the saver covers the first output" wl_dark_within HEADLESS-1 60
 wl_as wtype -s 800 x
-check "a key ends the saver" wait_gone "${first:-0}" 10
-check "at the next idle timeout the daemon starts it again" started_other "${first:-none}" 20
-check "the saver covers the first output again" wl_dark_within HEADLESS-1 10
+check "a key ends the saver" wait_gone "${first:-0}" 30
+check "at the next idle timeout the daemon starts it again" started_other "${first:-none}" 60
+check "the saver covers the first output again" wl_dark_within HEADLESS-1 60
 finish

@@ -52,10 +52,11 @@ saver_gone() {
   grep -v '^\[' "$log" | tail -n 3
 }
 
-# served_within: within 30 s each monitor has one surface set full screen on
+# served_within: within 60 s each monitor has one surface set full screen on
 # it, configured to its logical size, drawing buffers of its mode size.
 served_within() {
-  for _ in $(seq 60); do
+  local end=$(($(wl_now) + 60000000))
+  while [ "$(wl_now)" -lt "$end" ]; do
     log_state served 2 >/dev/null && return 0
     saver_gone && return 1
     sleep 0.5
@@ -96,7 +97,7 @@ rose() {
 }
 
 # hears_of LAYOUT...: the compositor takes the layout (CONNECTOR=X,Y,SCALE
-# each) and within 30 s the saver's protocol log shows every monitor with the
+# each) and within 60 s the saver's protocol log shows every monitor with the
 # place, scale and mode the compositor then reports.
 hears_of() {
   display_config apply "$@" || return 1
@@ -108,8 +109,10 @@ hears_of() {
     echo "$want" | sed 's/^/  | /'
     return 1
   done
-  for _ in $(seq 60); do
-    got=$(log_state state | grep '^output' | sort)
+  local end=$(($(wl_now) + 60000000))
+  while [ "$(wl_now)" -lt "$end" ]; do
+    # (the log's lines end with the transform, which these monitors keep)
+    got=$(log_state state | awk '$1 == "output" { print $1, $2, $3, $4, $5, $6, $7 }' | sort)
     [ "$got" = "$want" ] && return 0
     saver_gone && return 1
     sleep 0.5

@@ -21,16 +21,18 @@ APP=
 wl_shot HEADLESS-1 "$shots/empty.png"
 BACKGROUND=$(convert "$shots/empty.png" -format '%[pixel:p{0,0}]' info:)
 
-# covered OUTPUT...: within 15 s every output shows the saver: pictures that
+# covered OUTPUT...: within 30 s each output shows the saver: pictures that
 # are mostly black and have no pixel of the compositor's own background
 # (BACKGROUND) show, together, at least five circles 21 device pixels across,
 # the size a circle of size 10 has at every scale.
 covered() {
-  local out i shot ok
+  local out i shot ok end
   for out in "$@"; do
     ok=
     : >"$shots/$out.txt"
-    for i in $(seq 15); do
+    end=$(($(wl_now) + 30000000)) i=0
+    while [ "$(wl_now)" -lt "$end" ]; do
+      i=$((i + 1))
       shot=$shots/$out-$i.png
       wl_shot "$out" "$shot" || { sleep 1; continue; }
       if awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }' &&
@@ -47,10 +49,10 @@ covered() {
   done
 }
 
-# ended_with STATUS: the saver ends within 10 s with that exit status.
+# ended_with STATUS: the saver ends within 30 s with that exit status.
 ended_with() {
   # (a status by signal is ours to check, not for the shell to report)
-  wait_gone "$APP" 10 2>/dev/null || { echo "  still running"; wl_stop "$APP"; APP=; return 1; }
+  wait_gone "$APP" 30 2>/dev/null || { echo "  still running"; wl_stop "$APP"; APP=; return 1; }
   { wait "$APP"; } 2>/dev/null
   local status=$?
   wl_stop "$APP"
@@ -60,21 +62,76 @@ ended_with() {
 
 running() { kill -0 "$APP" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
 
+# fullscreen_views PID: "OUTPUT MODE MATCHES" for each view of the process:
+# its output, its fullscreen_mode and whether its rectangle is the output's.
+fullscreen_views() {
+  wl_msg -t get_tree -r | jq -r --argjson pid "$1" '
+    .nodes[] | select(.type == "output") | . as $o |
+    .. | objects | select(.pid? == $pid) |
+    "\($o.name) \(.fullscreen_mode) \(.rect == $o.rect)"' | sort
+}
+# full_screen_on PID: the process has one view on each of the two outputs,
+# both full screen over the whole output.
+full_screen_on() {
+  [ "$(fullscreen_views "$1")" = "HEADLESS-1 1 true
+HEADLESS-2 1 true" ]
+}
+# shown_full_screen: within 30 s sway shows the saver full screen on both outputs.
+shown_full_screen() {
+  wl_poll 30 full_screen_on "$APP" || { echo "  its views: $(fullscreen_views "$APP" | tr '\n' ';')"; return 1; }
+}
+
+# The saver's protocol log (WAYLAND_DEBUG=1 in its environment), read by
+# wayland_log_state.py.
+log_state() { /usr/bin/python3 "$(dirname "$0")/wayland_log_state.py" "$WL_WORK/app.log" "$@"; }
+# sway_outputs: the active outputs as sway reports them, in the form of the
+# log's lines (output NAME X Y SCALE MODE_W MODE_H), and last 1 for an output
+# turned by 90 or 270 degrees, else 0. (Which way a turn goes, sway and the
+# protocol may tell differently; only whether the sides swap matters here.)
+sway_outputs() {
+  wl_msg -t get_outputs -r | jq -r '
+    .[] | select(.active) |
+    "output \(.name) \(.rect.x) \(.rect.y) \(.scale | floor) \(.current_mode.width) \(.current_mode.height) \(if (.transform | test("90|270")) then 1 else 0 end)"' |
+    sort
+}
+log_outputs() { log_state state | awk '$1 == "output" { $8 = $8 % 2; print }' | sort; }
+# served_now: the saver's log knows every output as sway now reports it, and
+# has, on each, one full-screen surface configured to its logical size that
+# has since drawn buffers of its size in device pixels. Only the saver's own
+# requests can make this so after a change: the configure of the new size
+# comes before any frame of that size.
+served_now() {
+  local want
+  want=$(sway_outputs)
+  [ -n "$want" ] && [ "$(log_outputs)" = "$want" ] && log_state served "$(wc -l <<<"$want")" >/dev/null
+}
+# drawn_anew: within 30 s the saver is served_now; else what differs.
+drawn_anew() {
+  wl_poll 30 served_now && return 0
+  echo "  sway has:"
+  sway_outputs | sed 's/^/  | /'
+  echo "  the saver's log has:"
+  log_state state | sed 's/^/  | /'
+  log_state served "$(sway_outputs | wc -l)" | sed 's/^/  |/'
+  return 1
+}
+
 # cursor_shown OUTPUT X Y: moving the pointer on the output from where it was
 # (WL_POINTER_AT) to X,Y changes the picture around one of the two places, as
 # a cursor does (this compositor draws its cursor into what screenshots
 # show). The saver is held still meanwhile and the picture taken before only
 # once it has stopped changing, so that only the cursor can change it; and
 # only the boxes around the two places count. Fails with status 1 when
-# nothing changes there within 3 s, 2 when it cannot tell.
+# nothing changes there in the pictures of the 5 s after the motion was sent
+# (a compositor draws a cursor at its next frame), 2 when it cannot tell.
 cursor_shown() {
-  local before=$shots/cursor-$1-a.png after=$shots/cursor-$1-b.png from=${WL_POINTER_AT[$1]:-} i
+  local before=$shots/cursor-$1-a.png after=$shots/cursor-$1-b.png from=${WL_POINTER_AT[$1]:-} end
   [ -n "$from" ] || return 2
   [ -z "$APP" ] || kill -STOP "$APP"
   local status=2
   if wl_still_shot "$1" "$before" && wl_pointer "$1" "$2 $3 0"; then
-    status=1
-    for i in $(seq 6); do
+    status=1 end=$(($(wl_now) + 5000000))
+    while [ "$(wl_now)" -lt "$end" ]; do
       sleep 0.5
       wl_shot "$1" "$after" || { status=2; break; }
       # shellcheck disable=SC2086
@@ -98,25 +155,41 @@ cursor_hidden() {
 # Ending by a key (a virtual keyboard that exists before the key), by a click
 # after motion over both outputs, by a turn of the wheel, and by each ending
 # signal; DISPLAY naming an X server that is not there leaves the Wayland path
-# in use.
+# in use. The first saver's pictures are looked at; each of the others, once
+# sway shows it full screen on both outputs.
 # The cursor check sees the compositor's cursor before the saver hides it.
 wl_pointer HEADLESS-1 "600 300 0"
 check "the cursor shows on the first output before the saver starts" cursor_shown HEADLESS-1 640 340
+# pointer_at X Y: the saver's protocol log shows that it was told of the
+# pointer at X,Y of one of its surfaces, in logical pixels.
+pointer_at() { grep -qE "wl_pointer[@#][0-9]+\.(motion|enter)\(.*, $1\.0+, $2\.0+\)\$" "$WL_WORK/app.log"; }
+# motion_kept: the saver was told of the last of the motion (to 520,320 of the
+# scale-2 output: 260,160 there in logical pixels) within 30 s, and still runs
+# 2 s later, which is time enough to end for what it was told before.
+motion_kept() {
+  wl_poll 30 pointer_at 260 160 || { echo "  the saver was not told of the motion"; return 1; }
+  wl_holds_for 2 running
+}
 cases=(
   # environment   ending
   "-              key"
-  "-              click"
+  "WAYLAND_DEBUG=1 click"
   "-              wheel"
   "DISPLAY=:99    TERM"
   "-              INT"
   "-              HUP"
 )
+first_case=1
 for row in "${cases[@]}"; do
   read -r env ending <<<"$row"
   [ "$env" = - ] && env=
   wl_fresh_settings
   wl_spawn APP "$WL_WORK/app.log" $env tovrik /s
-  check "${env:+$env: }each output shows circles of 21 device pixels over black" covered HEADLESS-1 HEADLESS-2
+  if [ -n "$first_case" ]; then
+    check "each output shows circles of 21 device pixels over black" covered HEADLESS-1 HEADLESS-2
+    first_case=
+  fi
+  check "${env:+$env: }sway shows the saver full screen on both outputs" shown_full_screen
   case $ending in
     key)
       wl_as wtype -s 800 x
@@ -125,7 +198,7 @@ for row in "${cases[@]}"; do
     click)
       wl_pointer HEADLESS-1 "600 300 0" "620 320 0" "640 340 0"
       wl_pointer HEADLESS-2 "500 300 0" "520 320 0"
-      check "pointer motion over both outputs does not end the saver" holds_for 2 running
+      check "pointer motion over both outputs does not end the saver" motion_kept
       check "no cursor shows on the second output" cursor_hidden HEADLESS-2 540 340
       # Back to the first output; a virtual pointer moves only to a new place.
       wl_pointer HEADLESS-1 "660 360 0"
@@ -162,10 +235,14 @@ check "QT_QPA_PLATFORM=xcb keeps the saver off Wayland" no_wayland_window
 check "QT_QPA_PLATFORM=xcb with no X server ends the saver with status 1" ended_with 1
 
 # --- An output's settings changed while it runs ------------------------------
-# Each change to one output, from the two outputs as sway started: the output
-# is then covered with circles of 21 device pixels again, whatever its scale,
-# and so is the other one. Each row starts a saver of its own and puts the
-# outputs back afterwards.
+# Each change to one output, from the two outputs as sway started: the saver's
+# protocol log shows it drawing on each output anew at the size sway then
+# gives, and the output is then covered with circles of 21 device pixels
+# again, whatever its scale, and so is the other one. (Pictures alone could
+# not tell: sway shows the last frame of the old size until a new one comes,
+# and at a smaller scale or a turn that old frame has circles of 21 pixels
+# too.) Each row starts a saver of its own and puts the outputs back
+# afterwards.
 DEFAULTS="output HEADLESS-1 mode 1280x720 position 0 0 scale 1 transform normal;\
 output HEADLESS-2 mode 1024x768 position 1280 0 scale 2 transform normal"
 changes=(
@@ -178,9 +255,10 @@ changes=(
 for row in "${changes[@]}"; do
   read -r out other change <<<"$row"
   wl_fresh_settings
-  wl_spawn APP "$WL_WORK/app.log" tovrik /s
-  check "before $out's $change: the saver covers both outputs" covered HEADLESS-1 HEADLESS-2
+  wl_spawn APP "$WL_WORK/app.log" WAYLAND_DEBUG=1 tovrik /s
+  check "before $out's $change: the saver draws on both outputs at their sizes" drawn_anew
   wl_msg output "$out" $change >/dev/null
+  check "after $out's $change: it draws on both at their new sizes" drawn_anew
   check "after $out's $change: it shows circles of 21 device pixels over black" covered "$out"
   check "after $out's $change: the other output still shows them" covered "$other"
   wl_stop "$APP"
@@ -190,23 +268,9 @@ done
 
 # --- Full screen taken by another client --------------------------------------
 # A second saver started over the first takes full screen on both outputs
-# and keeps it; once it has ended by a key, the first one covers each output
-# full screen again, having asked for it only a few times (its protocol log
-# tells).
-# fullscreen_views PID: "OUTPUT MODE MATCHES" for each view of the process:
-# its output, its fullscreen_mode and whether its rectangle is the output's.
-fullscreen_views() {
-  wl_msg -t get_tree -r | jq -r --argjson pid "$1" '
-    .nodes[] | select(.type == "output") | . as $o |
-    .. | objects | select(.pid? == $pid) |
-    "\($o.name) \(.fullscreen_mode) \(.rect == $o.rect)"' | sort
-}
-# full_screen_on PID: the process has one view on each of the two outputs,
-# both full screen over the whole output.
-full_screen_on() {
-  [ "$(fullscreen_views "$1")" = "HEADLESS-1 1 true
-HEADLESS-2 1 true" ]
-}
+# and keeps it; once it has ended by a key, the first one asks for full screen
+# again and covers each output full screen, and then asks no more (its
+# protocol log tells).
 # asked_full_screen: how many times the first saver asked for full screen.
 # (the protocol log names an object INTERFACE@ID, or INTERFACE#ID from the
 # library's version 1.23 on)
@@ -215,21 +279,26 @@ wl_fresh_settings
 wl_spawn APP "$WL_WORK/app.log" WAYLAND_DEBUG=1 tovrik /s
 first=$APP
 check "the first saver covers both outputs" covered HEADLESS-1 HEADLESS-2
-check "it is full screen on both" poll 10 full_screen_on "$first"
+check "it is full screen on both" wl_poll 30 full_screen_on "$first"
+alone=$(asked_full_screen)
 wl_spawn second "$WL_WORK/second.log" tovrik /s
-check "a second saver takes full screen on both outputs" poll 15 full_screen_on "$second"
-check "and keeps it while the first runs on" holds_for 3 full_screen_on "$second"
+check "a second saver takes full screen on both outputs" wl_poll 30 full_screen_on "$second"
+held=$(asked_full_screen)
+# kept: the second saver keeps full screen, and the first, which has not the
+# focus, asks for it no more meanwhile (two savers taking it from each other
+# in turn would go on).
+kept() { full_screen_on "$second" && [ "$(asked_full_screen)" = "$held" ]; }
+check "and keeps it while the first runs on, which asks for it no more" wl_holds_for 3 kept
 wl_as wtype -s 800 x
-check "a key ends the second saver" wait_gone "$second" 10
+check "a key ends the second saver" wait_gone "$second" 30
 wl_stop "$second"
-check "the first one is full screen on both outputs again" poll 15 full_screen_on "$first"
+check "the first one is full screen on both outputs again" wl_poll 30 full_screen_on "$first"
 check "and covers them" covered HEADLESS-1 HEADLESS-2
-# (once a surface at the start; then again, a few times at most: this sway may
-# also pass through a full-screen configure at the tiled size, which counts as
-# another output's; two savers taking it from each other in turn would go on)
-requests=$(asked_full_screen)
-check "it asked for full screen again a few times at most ($requests requests in all)" \
-  test "$requests" -ge 4 -a "$requests" -le 10
+regained=$(asked_full_screen)
+check "it asked for full screen again ($alone requests alone, $held with the second, $regained now)" \
+  test "$regained" -gt "$held"
+settled() { [ "$(asked_full_screen)" = "$regained" ]; }
+check "and then asks no more" wl_holds_for 3 settled
 wl_stop "$APP"
 APP=
 
@@ -287,14 +356,14 @@ wl_spawn APP "$WL_WORK/app.log" tovrik /s
 check "the saver covers both nested outputs" covered WL-1 WL-2
 wl_outer swaymsg '[title="wlroots - WL-2"] kill' >/dev/null
 outputs_are() { [ "$(wl_outputs)" = "$1" ]; }
-check "the nested sway lost an output" poll 10 outputs_are WL-1
+check "the nested sway lost an output" wl_poll 30 outputs_are WL-1
 check "the saver goes on after its output is removed" holds_for 1 running
 views_are() { [ "$(saver_views)" = "$1" ]; }
-check "its surface there is gone" poll 10 views_are WL-1
+check "its surface there is gone" wl_poll 30 views_are WL-1
 # (sway moves the removed output's workspace over, and may show that one)
 hidden_views() { wl_msg -t get_tree -r | jq '[.. | objects | select(.pid? == '"$APP"' and .visible == false)] | length'; }
 none_hidden() { [ "$(hidden_views)" = 0 ]; }
-check "its remaining surface is the one the output shows" poll 10 none_hidden
+check "its remaining surface is the one the output shows" wl_poll 30 none_hidden
 check "the remaining output, now larger, shows circles" covered WL-1
 
 # Memory while no frame callbacks come: under 256 MB, and less than 16 MB more
@@ -308,7 +377,7 @@ nested_window() { # the outer workspace holding the window, and whether it shows
 read -r shown _ < <(nested_window)
 wl_outer swaymsg workspace hidden >/dev/null
 window_hidden() { [ "$(nested_window)" = "$shown false" ]; }
-check "the nested sway's window is hidden" poll 10 window_hidden
+check "the nested sway's window is hidden" wl_poll 30 window_hidden
 sleep 2
 rss0=$(wl_rss_kb "$APP")
 sleep 10

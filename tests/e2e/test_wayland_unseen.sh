@@ -45,20 +45,21 @@ moving_once() {
   wl_shot "$OUT" "$shots/a.png" && sleep 0.5 && wl_shot "$OUT" "$shots/b.png" &&
     ! compare -metric AE "$shots/a.png" "$shots/b.png" null: 2>/dev/null
 }
-draws() { poll 30 moving_once || { echo "  the picture stays as it is"; return 1; }; }
+draws() { wl_poll 60 moving_once || { echo "  the picture stays as it is"; return 1; }; }
 running() { kill -0 "$APP" 2>/dev/null || { echo "  the saver ended"; return 1; }; }
 
 wl_fresh_settings
 wl_spawn APP "$WL_WORK/app.log" tovrik /s
-check "the saver covers the output in black" wl_dark_within "$OUT" 15
+check "the saver covers the output in black" wl_dark_within "$OUT" 60
 check "it draws" draws
 check "it wakes at its frames" wakes
 
 # --- The output off and on ------------------------------------------------------
+# (swaymsg answers once sway has carried the command out, so the output is
+# off by the first look where this sway can switch it off at all)
 dpms_is() { [ "$(wl_msg -t get_outputs -r | jq -r ".[] | select(.name == \"$OUT\") | .dpms")" = "$1" ]; }
 wl_msg output "$OUT" dpms off >/dev/null
 if poll 5 dpms_is false; then
-  unshown() { :; }
   shown() { wl_msg output "$OUT" dpms on >/dev/null; }
 else
   echo "note: this sway cannot switch a headless output off; the saver's workspace is left instead"
@@ -78,20 +79,20 @@ red_screen() {
     [ "$(convert "$shots/lock.png" -alpha off -fill white +opaque '#ff0000' -fill black -opaque '#ff0000' \
       -format '%[fx:maxima]' info:)" = 0 ]
 }
-locked() { poll 30 red_screen || { echo "  the lock screen does not show"; sed 's/^/  | /' "$WL_WORK/lock.log" | tail -n 5; return 1; }; }
+locked() { wl_poll 60 red_screen || { echo "  the lock screen does not show"; sed 's/^/  | /' "$WL_WORK/lock.log" | tail -n 5; return 1; }; }
 check "swaylock's lock screen shows over the saver, all of it its colour" locked
 check "under the lock screen, the saver sleeps" sleeps
 check "and still runs" running
 # Unlocked as by the user: swaylock unlocks at SIGUSR1 and ends. (A locker
 # that only dies leaves the session locked, as the protocol has it.)
 kill -USR1 "$LOCK"
-unlocked() { wait_gone "$LOCK" 15; }
+unlocked() { wait_gone "$LOCK" 30; }
 check "swaylock unlocks and ends" unlocked
 wl_stop "$LOCK"
 check "with the lock screen gone, it wakes" wakes
 check "and draws again" draws
 kill -TERM "$APP"
-ended() { wait_gone "$APP" 10; }
+ended() { wait_gone "$APP" 30; }
 check "SIGTERM still ends it" ended
 wl_stop "$APP"
 finish

@@ -18,7 +18,9 @@ wl_user() {
 
 wl_init() { # wl_init PROGRAM
   WL_USER=$(wl_user) || return 1
-  WL_WORK=$(mktemp -d)
+  # In /tmp whatever TMPDIR says: the session's user must be able to enter it,
+  # and the sockets in it must keep to the length a socket's path may have.
+  WL_WORK=$(mktemp -d /tmp/tovrik-wl.XXXXXX)
   WL_GROUPS=()
   trap wl_cleanup EXIT
   chmod 755 "$WL_WORK"
@@ -52,14 +54,44 @@ wl_as() {
   "${WL_AS[@]}" env -i -C "$WL_WORK/home" "${WL_ENV[@]}" "$@"
 }
 
-# ready_or_log PID LOG COMMAND...: the command succeeds within 30 s while the
+# wl_now: microseconds since the epoch, for bounds in wall-clock time.
+wl_now() { echo $((${EPOCHREALTIME//[.,]/})); }
+
+# wl_poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds;
+# fails once that much wall-clock time has passed (and it was tried at least
+# once), however long each try takes on a loaded machine.
+wl_poll() {
+  local end=$(($(wl_now) + $1 * 1000000))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "$(wl_now)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
+# wl_holds_for SECONDS COMMAND...: the command succeeds at every look, 0.1 s
+# apart, over that much wall-clock time (for what must not happen); a slow
+# command makes the looks fewer, not the time shorter.
+wl_holds_for() {
+  local end=$(($(wl_now) + $1 * 1000000))
+  shift
+  while :; do
+    "$@" || return 1
+    [ "$(wl_now)" -lt "$end" ] || return 0
+    sleep 0.1
+  done
+}
+
+# ready_or_log PID LOG COMMAND...: the command succeeds within 60 s while the
 # process runs; else the end of its log is shown.
 ready_or_log() {
-  local pid=$1 from=$2
+  local pid=$1 from=$2 end=$(($(wl_now) + 60000000))
   shift 2
-  for _ in $(seq 300); do
+  while :; do
     "$@" && return 0
     kill -0 "$pid" 2>/dev/null || break
+    [ "$(wl_now)" -lt "$end" ] || break
     sleep 0.1
   done
   sed 's/^/  | /' "$from" | tail -n 10
@@ -179,8 +211,9 @@ wl_sway() {
   wl_spawn started "$WL_WORK/$name.log" "$@" WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway ${WL_SWAY_ARGS:-} --config "$config"
   printf -v "$var" '%s' "$started"
-  local i display sock=$WL_WORK/run/sway-ipc.$(id -u "$WL_USER").$started.sock
-  for i in $(seq 300); do
+  local display sock end=$(($(wl_now) + 60000000))
+  sock=$WL_WORK/run/sway-ipc.$(id -u "$WL_USER").$started.sock
+  while [ "$(wl_now)" -lt "$end" ]; do
     display=$(cd "$WL_WORK/run" && ls -d wayland-* 2>/dev/null | grep -v '\.lock$' |
       grep -vxF "${before:-none}" | head -n 1 || true)
     if [ -S "$sock" ] && [ -n "$display" ]; then
@@ -199,15 +232,16 @@ wl_msg() { wl_as swaymsg "$@"; }
 
 # The background sway's outputs show, drawn by a client of its own (swaybg).
 WL_BACKGROUND='#3f3f3f'
-# wl_background_shown: within 30 s every active output shows the background.
+# wl_background_shown: within 60 s every active output shows the background.
 wl_background_shown() {
-  local out shot=$WL_WORK/shots/background.png want pixel i
+  local out shot=$WL_WORK/shots/background.png want pixel end
   want=$(convert xc:"$WL_BACKGROUND" -format '%[pixel:p{0,0}]' info:)
   for out in $(wl_outputs); do
-    for i in $(seq 30); do
+    end=$(($(wl_now) + 60000000))
+    while :; do
       pixel=
       wl_shot "$out" "$shot" && pixel=$(convert "$shot" -format '%[pixel:p{0,0}]' info:)
-      [ "$pixel" = "$want" ] && break
+      [ "$pixel" = "$want" ] || [ "$(wl_now)" -ge "$end" ] && break
       sleep 1
     done
     [ "$pixel" = "$want" ] || { echo "  $out does not show the background ($pixel)" >&2; return 1; }
@@ -227,10 +261,12 @@ wl_outputs() {
 
 # wl_shot OUTPUT FILE: a screenshot of one output in its device pixels.
 # The cursor is in it where the compositor shows one (-c: a compositor that
-# draws it apart from the output's contents leaves it out otherwise).
+# draws it apart from the output's contents leaves it out otherwise). Not
+# compressed (-l 0): each is read a few times at most, and a loaded machine
+# takes less time over it.
 wl_shot() {
   local tmp="$WL_WORK/shots/shot-$RANDOM$RANDOM.png"
-  wl_as timeout 10 grim -c -o "$1" "$tmp" 2>/dev/null && mv "$tmp" "$2"
+  wl_as timeout 20 grim -c -l 0 -o "$1" "$tmp" 2>/dev/null && mv "$tmp" "$2"
 }
 
 # wl_rss_kb PID: resident memory of a process in kB.
@@ -239,17 +275,19 @@ wl_rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$1/status" 2>/dev/null; }
 # A pointer for a seat that has none: wayvnc offers the compositor's virtual
 # pointer to a VNC client on a local socket, and a client of ours, connected
 # for the whole test (vnc_pointer.py), sends it the events wl_pointer asks for.
-# wl_start_pointer OUTPUT: starts both for that output and waits until the
-# client is connected and the seat has one pointer more; WL_VNC_PIDS lists the
-# wayvnc processes started. A wayvnc that has a control socket (one path for
-# all by default, which a second instance finds taken) gets one of its own.
+# wl_start_pointer OUTPUT: starts both for that output and waits (up to 60 s
+# each) until the client is connected and the seat has one pointer more;
+# WL_VNC_PIDS lists the wayvnc processes started. A wayvnc that has a control
+# socket (one path for all by default, which a second instance finds taken)
+# gets one of its own.
 wl_start_pointer() {
-  local socket=$WL_WORK/run/vnc-$1.sock vnc client i control=() pointers
+  local socket=$WL_WORK/run/vnc-$1.sock vnc client control=() pointers
   wayvnc --help 2>&1 | grep -q -- '--socket=' && control=(--socket="$WL_WORK/run/vnc-control-$1.sock")
   pointers=$(wl_pointer_devices)
   wl_spawn vnc "$WL_WORK/wayvnc-$1.log" wayvnc "${control[@]}" --unix-socket --output="$1" "$socket"
   WL_VNC_PIDS="${WL_VNC_PIDS:-} $vnc"
-  for i in $(seq 300); do
+  local end=$(($(wl_now) + 60000000))
+  while [ "$(wl_now)" -lt "$end" ]; do
     [ -S "$socket" ] && break
     kill -0 "$vnc" 2>/dev/null || break
     sleep 0.1
@@ -266,7 +304,8 @@ wl_start_pointer() {
     >"$WL_WORK/pointer-$1.log" 2>&1 </dev/null &
   client=$!
   WL_GROUPS+=("$client")
-  for i in $(seq 300); do
+  end=$(($(wl_now) + 60000000))
+  while [ "$(wl_now)" -lt "$end" ]; do
     grep -qx ready "$acks" && [ "$(wl_pointer_devices)" -gt "$pointers" ] && return 0
     kill -0 "$client" 2>/dev/null || break
     sleep 0.1
@@ -287,24 +326,22 @@ wl_pointer_devices() {
 # were sent. The last place is kept in WL_POINTER_AT[OUTPUT] as "X Y".
 declare -gA WL_POINTER_AT=()
 wl_pointer() {
-  local output=$1 acks=$WL_WORK/pointer-$1.acks sent last i
+  local output=$1 acks=$WL_WORK/pointer-$1.acks sent last
   last=${*: -1}
   WL_POINTER_AT[$output]=${last% *}
   shift
   sent=$(grep -cx sent "$acks")
   # (bounded: a client that has ended opens the pipe no more)
-  timeout 20 sh -c 'printf "%s\n" "$1" >"$2"' - "$(IFS=';'; echo "$*")" "$WL_WORK/pointer-$output.steps"
-  for i in $(seq 200); do
-    [ "$(grep -cx sent "$acks")" -gt "$sent" ] && return 0
-    sleep 0.1
-  done
+  timeout 30 sh -c 'printf "%s\n" "$1" >"$2"' - "$(IFS=';'; echo "$*")" "$WL_WORK/pointer-$output.steps"
+  pointer_sent() { [ "$(grep -cx sent "$acks")" -gt "$sent" ]; }
+  wl_poll 30 pointer_sent && return 0
   echo "  the pointer steps were not sent" >&2
   return 1
 }
 
 # wl_still_shot OUTPUT FILE: a screenshot of the output once it has stopped
 # changing, three in a row alike (as it does with the saver held, once its
-# last commit has reached the screen); fails after about 10 s.
+# last commit has reached the screen); fails after 30 tries.
 wl_still_shot() {
   local last=$WL_WORK/shots/still-$RANDOM$RANDOM.png same=0 i
   wl_shot "$1" "$last" || return 1
@@ -357,10 +394,11 @@ wl_black_share() {
 # wl_dark_within OUTPUT SECONDS: some screenshot of the output taken within the
 # time is mostly black, as the saver shows it (the background is grey).
 wl_dark_within() {
-  local shot=$WL_WORK/shots/dark-$1.png i
-  for i in $(seq "$2"); do
+  local shot=$WL_WORK/shots/dark-$1.png end=$(($(wl_now) + $2 * 1000000))
+  while :; do
     wl_shot "$1" "$shot" &&
       awk -v s="$(wl_black_share "$shot")" 'BEGIN { exit !(s > 0.5) }' && return 0
+    [ "$(wl_now)" -lt "$end" ] || break
     sleep 1
   done
   echo "  $1 is not dark"

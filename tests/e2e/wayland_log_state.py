@@ -3,7 +3,8 @@
 its outputs, its full-screen toplevels and the frames each has committed.
 
   wayland_log_state.py LOG state
-      one line per live output: output NAME X Y SCALE MODE_W MODE_H
+      one line per live output: output NAME X Y SCALE MODE_W MODE_H TRANSFORM
+      (TRANSFORM as wl_output numbers it: 0 normal, 1 turned by 90, ...)
       one line per live toplevel: toplevel ID on NAME configured W H
         buffer W H surface W H frames N since M
       (N frames committed with a buffer, M of them since its latest configure)
@@ -14,7 +15,8 @@ its outputs, its full-screen toplevels and the frames each has committed.
       succeeds when there are COUNT live outputs, each with exactly one live
       toplevel set full screen on it, configured to the output's logical size
       and drawing, since that configure, buffers of the output's mode size that
-      fill that logical size; else tells what differs
+      fill that logical size (both turned with the output where its transform
+      turns it by 90 or 270); else tells what differs
 
 Object ids are reused once freed, so every "new id" starts a fresh object.
 The log may end in the middle of a line; such a line is read the next time.
@@ -48,11 +50,16 @@ class Output:
         self.place = None  # the logical position, where told
         self.scale = 1
         self.mode = None
+        self.transform = 0
         self.frames = 0  # committed by the toplevels set full screen on it
         self.live = True
 
     def label(self, oid):
         return self.name or f"wl_output@{oid}"
+
+    def device_size(self):
+        """The mode's size as the output shows it: turned where its transform turns it."""
+        return (self.mode[1], self.mode[0]) if self.transform % 2 else self.mode
 
 
 class Surface:
@@ -159,8 +166,9 @@ class Log:
                 gone.live = False
 
     def output_message(self, output, message, numbers):
-        if message == "geometry":
+        if message == "geometry":  # (x, y, width, height, subpixel, make, model, transform)
             output.x, output.y = numbers[0], numbers[1]
+            output.transform = numbers[5]
         elif message == "mode" and numbers[0] & 1:
             output.mode = (numbers[1], numbers[2])
         elif message == "scale":
@@ -232,7 +240,7 @@ def state(log):
     outputs = log.outputs()
     for oid, o in sorted(outputs.items()):
         x, y = o.place or (o.x, o.y)
-        print("output", o.label(oid), x, y, o.scale, size(o.mode))
+        print("output", o.label(oid), x, y, o.scale, size(o.mode), o.transform)
     for tid, t in sorted(log.toplevels().items()):
         o = outputs.get(t.output)
         s = log.surface(t)
@@ -254,7 +262,8 @@ def served(log, count):
         problems.append(f"{len(outputs)} outputs, not {count}")
     for oid, o in sorted(outputs.items()):
         mine = [t for t in toplevels.values() if t.output == oid]
-        logical = (o.mode[0] // o.scale, o.mode[1] // o.scale)
+        device = o.device_size()
+        logical = (device[0] // o.scale, device[1] // o.scale)
         if len(mine) != 1:
             problems.append(f"{o.label(oid)}: {len(mine)} toplevels set full screen on it")
             continue
@@ -265,9 +274,9 @@ def served(log, count):
                             f" not its logical size {size(logical)}")
         elif s.frames - t.frames_at_configure < 1:
             problems.append(f"{o.label(oid)}: no frame since its toplevel's latest configure")
-        elif s.buffer != o.mode or drawn(s) != logical:
+        elif s.buffer != device or drawn(s) != logical:
             problems.append(f"{o.label(oid)}: buffer {size(s.buffer)} shown at {size(drawn(s))},"
-                            f" not {size(o.mode)} at {size(logical)}")
+                            f" not {size(device)} at {size(logical)}")
     for tid, t in sorted(toplevels.items()):
         if t.output not in outputs:
             problems.append(f"toplevel {tid} is set full screen on no output there is")
