@@ -21,9 +21,13 @@ start_session_bus() {
 # (where logind's stand-in sits), in DBUS_SYSTEM_BUS_ADDRESS; its id in
 # SYSTEM_BUS_PID.
 start_system_bus() {
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$E2E_TMP/system-bus" >/dev/null 2>&1 &
+  # A bus address escapes every byte but a few plain ones (a TMPDIR may hold a space).
+  local address
+  address=unix:path=$(/usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe="/-_.*"))' \
+    "$E2E_TMP/system-bus")
+  dbus-daemon --session --nofork --nopidfile --address="$address" >/dev/null 2>&1 &
   SYSTEM_BUS_PID=$!
-  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$E2E_TMP/system-bus
+  export DBUS_SYSTEM_BUS_ADDRESS=$address
   poll 30 test -S "$E2E_TMP/system-bus"
 }
 
