@@ -29,11 +29,12 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=1
 suites=(--suites-only)
+setup=(--with-sanitizers)
 ways=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --rounds) rounds=$2; shift 2 ;;
-    --without-sanitizers) suites+=(--without-sanitizers); shift ;;
+    --rounds) rounds=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
+    --without-sanitizers) suites+=(--without-sanitizers); setup=(); shift ;;
     load | two-cores | pair | plain) ways+=("$1"); shift ;;
     *) sed -n '/^#   scripts/,/^#   --without/p' "$0" | sed 's/^#//' >&2; exit 2 ;;
   esac
@@ -46,11 +47,20 @@ mkdir -p "$out"
 private=$(mktemp -d)  # mode 0700, owned by whoever runs the hunt
 chmod 700 "$private"
 loads=() runs=()
+# An interrupted run is asked to end first, so that the tests' own clean-up
+# ends what they started (some of it in sessions of its own); what is left
+# after a minute is killed.
 finish() {
-  local pid
-  for pid in "${runs[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
+  local pid i
   for pid in "${loads[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  for pid in "${runs[@]}"; do kill -KILL -- "-$pid" 2>/dev/null; done
+  for pid in "${runs[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
+  for pid in "${runs[@]}"; do
+    for i in $(seq 600); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL -- "-$pid" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -rf "$private"
 }
@@ -64,8 +74,6 @@ make_copy() {
   (cd "$root" && git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar --null -T - -cf -) | tar -xf - -C "$dir"
-  local setup=()
-  [[ " ${suites[*]} " == *" --without-sanitizers "* ]] || setup=(--with-sanitizers)
   echo "=== building the copy $dir ==="
   "$dir/scripts/setup.sh" "${setup[@]}" >"$out/build-$(basename "$dir" | tr ' ' _).log" 2>&1 ||
     { tail -n 30 "$out/build-$(basename "$dir" | tr ' ' _).log"; echo "hunt.sh: the copy $dir did not build" >&2; exit 1; }
@@ -148,7 +156,7 @@ for ((round = 1; round <= rounds; round++)); do
 done
 
 echo
-echo "=== the hunt: $n rounds of the ways, logs in $out ==="
+echo "=== the hunt: $n runs, logs in $out ==="
 printf '%s\n' "${summary[@]}"
 # Each failure: from the CTest results the failed tests and the end of their
 # output; from the log, the test command's own lines that say FAILED.

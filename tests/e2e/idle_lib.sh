@@ -21,10 +21,16 @@ start_session_bus() {
 # (where logind's stand-in sits), in DBUS_SYSTEM_BUS_ADDRESS; its id in
 # SYSTEM_BUS_PID.
 start_system_bus() {
-  # A bus address escapes every byte but a few plain ones (a TMPDIR may hold a space).
-  local address
-  address=unix:path=$(/usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe="/-_.*"))' \
-    "$E2E_TMP/system-bus")
+  # A bus address escapes every byte but a few plain ones (a TMPDIR may hold a
+  # space or a tilde), byte by byte.
+  local LC_ALL=C path=$E2E_TMP/system-bus address=unix:path= c i
+  for ((i = 0; i < ${#path}; i++)); do
+    c=${path:i:1}
+    case $c in
+      [A-Za-z0-9_/.*-]) address+=$c ;;
+      *) printf -v c '%%%02x' "'$c"; address+=$c ;;
+    esac
+  done
   dbus-daemon --session --nofork --nopidfile --address="$address" >/dev/null 2>&1 &
   SYSTEM_BUS_PID=$!
   export DBUS_SYSTEM_BUS_ADDRESS=$address

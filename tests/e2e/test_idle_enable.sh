@@ -20,13 +20,38 @@ run_idle() {
   ERR=$(cat "$E2E_TMP/err")
 }
 
-# The program as the entry's Exec line names it: quoted where its path holds
-# more than plain characters (a checkout in a folder named with a space).
-exec_program=$IDLE
-case $IDLE in *[!A-Za-z0-9/._+-]*) exec_program="\"$IDLE\"" ;; esac
+# exec_words: the entry's Exec line split into its arguments by the desktop
+# entry's rules (the string value's escapes, then the quoting's, then %%),
+# one a line. The checkout's path, which the program is named by, may hold a
+# space or another character that must be quoted.
+exec_words() {
+  /usr/bin/python3 - "$entry" <<'EOF'
+import sys
+value = next(l[5:].rstrip("\n") for l in open(sys.argv[1], encoding="utf-8") if l.startswith("Exec="))
+value = value.replace("\\\\", "\\")  # the string value's escaped backslash
+words, word, quoted, i, any_word = [], "", False, 0, False
+while i < len(value):
+    c = value[i]
+    if quoted and c == "\\" and i + 1 < len(value):
+        word, i = word + value[i + 1], i + 2
+        continue
+    if c == '"':
+        quoted, any_word = not quoted, True
+    elif c == " " and not quoted:
+        if word or any_word:
+            words.append(word)
+        word, any_word = "", False
+    else:
+        word += c
+    i += 1
+if word or any_word:
+    words.append(word)
+print("\n".join(w.replace("%%", "%") for w in words))
+EOF
+}
 
 enabled_with() { # enabled_with DELAY, or none for the delay chosen at each login
-  [ -f "$entry" ] && grep -qxF "Exec=$exec_program${1:+ --delay $1}" "$entry" &&
+  [ -f "$entry" ] && [ "$(exec_words)" = "$IDLE${1:+$'\n'--delay$'\n'$1}" ] &&
     desktop-file-validate "$entry" && [ "$(grep -c '^Exec=' "$entry")" -eq 1 ]
 }
 
