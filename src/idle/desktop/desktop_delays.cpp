@@ -47,7 +47,7 @@ struct DesktopDelays::GSettingsDesktop {
   Event event;
   std::string names[2];
   GSettingsValues values[2];
-  bool read[2];
+  bool read[2] = {};
   std::unique_ptr<GSettingsMonitor> monitors[2];
 };
 

@@ -79,7 +79,8 @@ KdeLockSettings applyKscreenlockerrc(KdeLockSettings settings, const std::string
   if (settings.laterFilesLeft) return settings;
   std::istringstream lines(text);
   std::string line;
-  bool inGroup = false, inDaemon = false, groupFixed = false;
+  // A "[Daemon][$i]" here keeps the group from the files after this one.
+  bool inGroup = false, inDaemon = false, daemonFixedHere = false;
   while (std::getline(lines, line)) {
     line = trimmed(line);
     if (line.empty() || line.front() == '#') continue;
@@ -91,8 +92,9 @@ KdeLockSettings applyKscreenlockerrc(KdeLockSettings settings, const std::string
       }
       inGroup = true;
       const std::optional<GroupHeader> header = groupHeader(line);
-      inDaemon = header && header->names.size() == 1 && header->names.front() == "Daemon";
-      groupFixed = inDaemon && header->fixed;
+      const bool daemon = header && header->names.size() == 1 && header->names.front() == "Daemon";
+      daemonFixedHere = daemonFixedHere || (daemon && header->fixed);
+      inDaemon = daemon && !settings.daemonFixed;
       continue;
     }
     if (!inDaemon) continue;
@@ -100,7 +102,7 @@ KdeLockSettings applyKscreenlockerrc(KdeLockSettings settings, const std::string
     if (equals == std::string::npos) continue;
     std::string key = trimmed(line.substr(0, equals));
     const std::string value = trimmed(line.substr(equals + 1));
-    bool fixed = groupFixed;
+    bool fixed = false;
     if (const auto bracket = key.find('['); bracket != std::string::npos) {
       // "Timeout[$i]"; a key of a language ("[de]") is not the one read.
       if (key.compare(bracket, std::string::npos, "[$i]") != 0) continue;
@@ -115,6 +117,7 @@ KdeLockSettings applyKscreenlockerrc(KdeLockSettings settings, const std::string
       settings.timeoutFixed = fixed;
     }
   }
+  settings.daemonFixed = settings.daemonFixed || daemonFixedHere;
   return settings;
 }
 

@@ -214,6 +214,16 @@ INSTANTIATE_TEST_SUITE_P(
                 kStarts + "30 idle seconds, half of the 60" + kKdeLocks},
         KdeCase{"system_group_kept", "[Daemon]\nAutolock=true\n", "[Daemon][$i]\nAutolock=false\n", "", 300,
                 kStarts + "300 idle seconds: KDE Plasma never locks the screen"},
+        // A marked group leaves the later files' group unread, keys it does not set too.
+        KdeCase{"system_group_kept_over_keys_it_lacks", "[Daemon]\nAutolock=false\n", "[Daemon][$i]\nTimeout=10\n", "",
+                300, kStarts + "300 idle seconds, before KDE Plasma locks the screen after 600"},
+        KdeCase{"second_system_group_kept_over_both", "[Daemon]\nTimeout=20\n", "[Daemon]\nAutolock=false\n",
+                "[Daemon][$i]\nTimeout=2\n", 60,
+                kStarts + "60 idle seconds, a minute before KDE Plasma locks the screen after 120"},
+        // The mark takes hold after its own file: a later [Daemon] there still counts.
+        KdeCase{"group_kept_from_the_end_of_its_file", "[Daemon]\nTimeout=20\n",
+                "[Daemon][$i]\nTimeout=10\n[Greeter]\nTheme=x\n[Daemon]\nTimeout=2\n", "", 60,
+                kStarts + "60 idle seconds, a minute before KDE Plasma locks the screen after 120"},
         // A file marked as a whole, before its first group: no file after it counts.
         KdeCase{"system_file_kept", "[Daemon]\nTimeout=20\n", "# locked down\n[$i]\n[Daemon]\nTimeout=2\n", "", 60,
                 kStarts + "60 idle seconds, a minute before KDE Plasma locks the screen after 120"},

@@ -2,9 +2,9 @@
 // A private place for the desktop's settings: XDG_CONFIG_HOME and
 // XDG_CONFIG_DIRS in a folder of the test's own, GSettings on the key-file
 // backend there, the session's desktop named; all put back afterwards, PATH
-// and the folders GSettings finds its schemas in too (XDG_DATA_*). Values
-// are set with the real gsettings and kscreenlockerrc files are written as KDE
-// keeps them.
+// and the folders GSettings finds its schemas in too (XDG_DATA_*, and
+// GSETTINGS_SCHEMA_DIR, which is cleared). Values are set with the real
+// gsettings and kscreenlockerrc files are written as KDE keeps them.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ class DesktopRig : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME", "GSETTINGS_BACKEND", "XDG_CURRENT_DESKTOP",
-                             "KDE_FULL_SESSION", "PATH", "XDG_DATA_DIRS", "XDG_DATA_HOME"}) {
+                             "KDE_FULL_SESSION", "PATH", "XDG_DATA_DIRS", "XDG_DATA_HOME", "GSETTINGS_SCHEMA_DIR"}) {
       const char* value = std::getenv(name);
       saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
     }
@@ -42,6 +42,7 @@ class DesktopRig : public ::testing::Test {
     setenv("GSETTINGS_BACKEND", "keyfile", 1);
     unsetenv("XDG_CURRENT_DESKTOP");
     unsetenv("KDE_FULL_SESSION");
+    unsetenv("GSETTINGS_SCHEMA_DIR");
     for (const std::string& folder : {userFolder(), systemFolder(1), systemFolder(2)})
       ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
   }
