@@ -141,7 +141,18 @@ cursor_shown() {
   [ -z "$APP" ] || kill -CONT "$APP"
   return "$status"
 }
+# enters_answered: the saver's protocol log shows it answered each time the
+# pointer entered one of its surfaces by hiding the cursor (counted once
+# each: an entry, then its answer), so a look made while the saver is held
+# still comes after that answer.
+enters_answered() {
+  local enters answers
+  enters=$(grep -cE "wl_pointer[@#][0-9]+\.enter\(" "$WL_WORK/app.log")
+  answers=$(grep -cE "wl_pointer[@#][0-9]+\.set_cursor\(" "$WL_WORK/app.log")
+  [ "$answers" -ge "$enters" ]
+}
 cursor_hidden() {
+  wl_poll 30 enters_answered || echo "  the saver did not answer each entry of the pointer by hiding the cursor"
   cursor_shown "$@"
   case $? in
     1) return 0 ;;
@@ -163,9 +174,6 @@ check "the cursor shows on the first output before the saver starts" cursor_show
 # pointer_at X Y: the saver's protocol log shows that it was told of the
 # pointer at X,Y of one of its surfaces, in logical pixels.
 pointer_at() { grep -qE "wl_pointer[@#][0-9]+\.(motion|enter)\(.*, $1\.0+, $2\.0+\)\$" "$WL_WORK/app.log"; }
-# cursors_hidden: how often the saver's protocol log shows it hiding the cursor.
-cursors_hidden() { grep -cE "wl_pointer[@#][0-9]+\.set_cursor\(" "$WL_WORK/app.log"; }
-test_more_cursors_hidden() { [ "$(cursors_hidden)" -gt "$1" ]; }
 # motion_kept: the saver was told of the last of the motion (to 520,320 of the
 # scale-2 output: 260,160 there in logical pixels) within 30 s, and still runs
 # 2 s later, which is time enough to end for what it was told before.
@@ -204,13 +212,8 @@ for row in "${cases[@]}"; do
       check "pointer motion over both outputs does not end the saver" motion_kept
       check "no cursor shows on the second output" cursor_hidden HEADLESS-2 540 340
       # Back to the first output; a virtual pointer moves only to a new place.
-      # The saver answers the pointer's entering its surface by hiding the
-      # cursor; the look waits for that answer, since the saver is held still
-      # while it looks.
-      hidden_before=$(cursors_hidden)
       wl_pointer HEADLESS-1 "660 360 0"
-      wl_poll 30 pointer_at 660 360 && wl_poll 30 test_more_cursors_hidden "$hidden_before" ||
-        echo "  the saver was not told of the pointer's return, or did not answer it"
+      wl_poll 30 pointer_at 660 360 || echo "  the saver was not told of the pointer's return"
       check "no cursor shows on the first output" cursor_hidden HEADLESS-1 680 380
       wl_pointer HEADLESS-1 "680 380 1" "680 380 0"
       check "a click ends the saver" ended_with 0
