@@ -19,7 +19,17 @@ if [ -r /etc/os-release ]; then
   release=$(. /etc/os-release && echo "${PRETTY_NAME:-${ID:-} ${VERSION_ID:-}}")
 fi
 
-mapfile -t packages < <(sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$root/scripts/packages.list")
+mapfile -t listed < <(sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$root/scripts/packages.list")
+# A name ending in "?" is installed where the release has it; the tests that
+# need it are skipped elsewhere.
+packages=()
+optional=" "
+for p in "${listed[@]}"; do
+  case $p in
+    *\?) packages+=("${p%\?}"); optional+="${p%\?} " ;;
+    *) packages+=("$p") ;;
+  esac
+done
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
@@ -68,10 +78,21 @@ if ((${#missing[@]})); then
   # Every name must have a version to install here; a missing one is named
   # on one line rather than left to an apt error among the rest.
   absent=()
+  wanted=()
   for p in "${missing[@]}"; do
     candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: //p')
-    case $candidate in "" | "(none)") absent+=("$p") ;; esac
+    case $candidate in
+      "" | "(none)")
+        if [[ $optional == *" $p "* ]]; then
+          echo "setup.sh: $release has no package named $p; the tests that need it are skipped"
+        else
+          absent+=("$p")
+        fi
+        ;;
+      *) wanted+=("$p") ;;
+    esac
   done
+  missing=("${wanted[@]}")
   for p in "${absent[@]}"; do
     echo "setup.sh: $release has no package named $p, which the build or the tests need" >&2
   done
