@@ -4,6 +4,9 @@
 // our own; in a Wayland session through a Wayland connection of our own, on
 // every output (or, where no compositor takes the connection and an X server
 // is named, in a window of our own on X11); elsewhere in a toolkit window.
+// The saver of its own window on X11 and the Wayland one cover the whole
+// display, and one at a time does (see platform/saver_mark.h): where another
+// covers it already, the program ends at once with status 0, showing nothing.
 
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@ struct DisplayEnvironment {
   std::string waylandDisplay;  // WAYLAND_DISPLAY
   bool hostWindowSet = false;  // XSCREENSAVER_WINDOW is set
   std::string hostWindow;      // its value
+  std::string runtimeDir;      // XDG_RUNTIME_DIR, where the saver's mark lies
 };
 
 DisplayEnvironment readDisplayEnvironment();
@@ -50,7 +54,10 @@ bool drawsWithoutToolkit(SaverPath path);
 
 // Opens the output of the path, when the surface is first shown; the Wayland
 // path tries the compositor then and takes pathWithoutCompositor's where none
-// answers. The connections it opens are watched by the loop, which outlives
+// answers. The own window on X11 and the Wayland path first take the mark of
+// their display (the X display's, or the compositor's where one answers) and
+// keep it while the program runs; another saver's mark ends the program at
+// once with status 0; where no mark can be kept the saver runs without. The connections it opens are watched by the loop, which outlives
 // the output; the clock is the loop's.
 OutputOpener saverOutput(SaverPath path, const DisplayEnvironment& env, EventLoop& loop,
                          Clock& clock);

@@ -185,39 +185,87 @@ window_destroyed() {
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
-# grab_held SECONDS INPUT [keyboard]: another client holds the keyboard and
-# the pointer (or the keyboard alone) when the saver starts and lets go after
-# the time (1 or 8); the saver, which takes no grab, runs on with the focus;
-# then the input ends the saver: "key" or "click", or "key-elsewhere", a key
-# once another client's window has taken the focus and the saver has taken it
-# back.
-grab_held() {
+# held_at_start [keyboard]: another client holds the keyboard and the
+# pointer (or the keyboard alone), as a locker does, when the saver starts:
+# the saver ends within 30 s with status 0 and maps no window. A watcher of
+# the root's children (xev) logs every map; a marker window mapped before the
+# saver starts tells that it listens, and one mapped after the saver ended
+# comes after any map of the saver's, so two maps in the log mean none of the
+# saver's.
+held_at_start() {
   window_case_start 1024x768x24 || return 1
-  local ok=0 holder held=("${@:3}")
-  "$OTHER_CLIENT" grab "${held[@]}" >"$WINDOW_WORK/grab" &
+  local ok=0 holder maps=$WINDOW_WORK/maps
+  stdbuf -oL xev -root -event substructure >"$maps" 2>/dev/null &
+  WINDOW_PIDS+=($!)
+  poll 30 marker_seen || { echo "  the watcher sees no map"; ok=1; }
+  "$OTHER_CLIENT" grab "$@" >"$WINDOW_WORK/grab" &
   holder=$!
   WINDOW_PIDS+=("$holder")
-  poll 30 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; window_case_end; return 1; }
-  start_saver
-  local win
-  win=$(saver_window)
-  [ -n "$win" ] || { echo "  no window"; ok=1; }
-  # The saver gives its window the focus as it first tries to grab.
-  [ "$ok" -eq 0 ] && { poll 30 focused "$win" || { echo "  the saver never took the focus"; ok=1; }; }
-  sleep "$1"
-  kill "$holder"
-  wait "$holder" 2>/dev/null
-  [ "$ok" -eq 0 ] && { still_runs || ok=1; }
-  if [ "$ok" -eq 0 ] && [ "$2" = key-elsewhere ]; then
-    "$OTHER_CLIENT" cover 10x10+0+0 >"$WINDOW_WORK/other" &
-    WINDOW_PIDS+=($!)
-    poll 30 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
-    [ "$ok" -eq 0 ] && xdotool windowfocus "$(cat "$WINDOW_WORK/other")"
-    [ "$ok" -eq 0 ] && { poll 30 focused "$win" || { echo "  the saver did not take the focus back"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { poll 30 grep -q grabbed "$WINDOW_WORK/grab" || { echo "  no grab"; ok=1; }; }
+  if [ "$ok" -eq 0 ]; then
+    start_saver
+    ends_with 0 || ok=1
   fi
   if [ "$ok" -eq 0 ]; then
-    case $2 in
-      key | key-elsewhere) xdotool key space ;;
+    "$OTHER_CLIENT" cover 1x1+1+1 >"$WINDOW_WORK/after" &
+    WINDOW_PIDS+=($!)
+    poll 30 maps_logged 2 || { echo "  the watcher does not see the marker"; ok=1; }
+    [ "$ok" -eq 0 ] && [ "$(grep -c '^MapNotify' "$maps")" -ne 2 ] &&
+      { echo "  the saver mapped a window: $(grep '^MapNotify' "$maps" | tr '\n' ';')"; ok=1; }
+  fi
+  window_case_end
+  return $ok
+}
+maps_logged() { [ "$(grep -c '^MapNotify' "$WINDOW_WORK/maps")" -ge "$1" ]; }
+# marker_seen: a marker window mapped is logged within a second; one the
+# watcher missed, while it was still starting, is taken away again.
+marker_seen() {
+  local marker
+  "$OTHER_CLIENT" cover 1x1+0+0 >/dev/null &
+  marker=$!
+  if poll 1 maps_logged 1; then
+    WINDOW_PIDS+=("$marker")
+    return 0
+  fi
+  kill "$marker" 2>/dev/null
+  wait "$marker" 2>/dev/null
+  return 1
+}
+
+# elsewhere_then INPUT WAY: with the saver showing, the focus goes to another
+# window (WAY: "client", another client's window set by XSetInputFocus
+# through xdotool; "wm", a window openbox manages, activated through the
+# window manager), and at once, before the saver may have taken it back,
+# INPUT ("key" or "click") ends the saver.
+elsewhere_then() {
+  window_case_start 1024x768x24 || return 1
+  local ok=0 other win
+  if [ "$2" = wm ]; then
+    openbox >/dev/null 2>&1 &
+    WINDOW_PIDS+=($!)
+    poll 30 wm_manages || { echo "  openbox did not start"; ok=1; }
+    "$TOVRIK_TEST_HOST_WINDOW" 300x200+50+50 >"$WINDOW_WORK/other" &
+  else
+    "$OTHER_CLIENT" cover 10x10+0+0 >"$WINDOW_WORK/other" &
+  fi
+  WINDOW_PIDS+=($!)
+  poll 30 test -s "$WINDOW_WORK/other" || { echo "  no other window"; ok=1; }
+  other=$(head -n 1 "$WINDOW_WORK/other")
+  if [ "$ok" -eq 0 ]; then
+    start_saver
+    win=$(saver_window)
+    [ -n "$win" ] || { echo "  no window"; ok=1; }
+  fi
+  [ "$ok" -eq 0 ] && { poll 30 focused "$win" || { echo "  the saver never took the focus"; ok=1; }; }
+  if [ "$ok" -eq 0 ]; then
+    # (bounded: the saver may take the focus back before either looks)
+    if [ "$2" = wm ]; then
+      timeout 10 xdotool windowactivate --sync "$other" 2>/dev/null
+    else
+      timeout 10 xdotool windowfocus --sync "$other" 2>/dev/null
+    fi
+    case $1 in
+      key) xdotool key space ;;
       click) xdotool mousemove 500 400 click 1 ;;
     esac
     ends_with 0 || ok=1
@@ -225,6 +273,45 @@ grab_held() {
   window_case_end
   return $ok
 }
+wm_manages() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$check" ] && xwininfo -id "$check" >/dev/null 2>&1
+}
+
+# second_above INPUT: a second saver starts over the first and ends (by its
+# id); then INPUT ("key" or "click") ends the first, which shows again. The
+# second has a runtime folder of its own, where it finds no mark of the
+# first's (as a saver of another session on the same display would): the mark
+# would end it at once. The first lets the second's window, which covers the
+# screen, be, and gave it the focus; when it goes, the focus falls to the root.
+second_above() {
+  saver_case || return 1
+  local first=$SAVER ok=0 second run=$WINDOW_WORK/second-run
+  shows_circles 60 1024x768+0+0 || ok=1
+  mkdir -m 700 "$run"
+  XDG_RUNTIME_DIR=$run "$TOVRIK" /s 2>"$WINDOW_WORK/second.err" &
+  second=$!
+  WINDOW_PIDS+=("$second")
+  [ "$ok" -eq 0 ] && { poll 30 two_shown || { echo "  no second window"; ok=1; }; }
+  [ "$ok" -eq 0 ] && { poll 30 focused_not "$WIN" || { echo "  the second saver has not the focus"; ok=1; }; }
+  kill "$second"
+  wait "$second" 2>/dev/null
+  [ "$ok" -eq 0 ] && { still_runs || ok=1; }
+  [ "$ok" -eq 0 ] && { shows_circles 60 1024x768+0+0 || ok=1; }
+  if [ "$ok" -eq 0 ]; then
+    SAVER=$first
+    case $1 in
+      key) xdotool key space ;;
+      click) xdotool mousemove 500 400 click 1 ;;
+    esac
+    ends_with 0 || ok=1
+  fi
+  window_case_end
+  return $ok
+}
+two_shown() { [ "$(xdotool search --onlyvisible --class tovrik 2>/dev/null | wc -l)" -ge 2 ]; }
+focused_not() { local f; f=$(xdotool getwindowfocus 2>/dev/null) && [ "$f" != "$1" ]; }
 
 # --- Extensions, visuals --------------------------------------------------------
 
@@ -319,11 +406,13 @@ desktop_resized() {
 }
 
 # --- The rows of the table: each a function without arguments -------------------
-grab_let_go_click() { grab_held 1 click; }
-grab_let_go_key_elsewhere() { grab_held 1 key-elsewhere; }
-grab_keyboard_let_go_key_elsewhere() { grab_held 1 key-elsewhere keyboard; }
-grab_kept_key() { grab_held 8 key; }
-grab_kept_click() { grab_held 8 click; }
+held_at_start_both() { held_at_start; }
+held_at_start_keyboard() { held_at_start keyboard; }
+focus_given_by_wm_key() { elsewhere_then key wm; }
+focus_set_by_client_key() { elsewhere_then key client; }
+focus_set_by_client_click() { elsewhere_then click client; }
+second_saver_above_key() { second_above key; }
+second_saver_above_click() { second_above click; }
 # Xvfb's RandR answers Xinerama requests itself, so a server without RandR
 # has neither.
 own_without_randr() { runs_on own 1024x768x24 -extension RANDR; }

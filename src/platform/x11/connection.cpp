@@ -2,6 +2,7 @@
 
 #include <xcb/randr.h>
 #include <xcb/xinerama.h>
+#include <xcb/xinput.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -122,6 +123,34 @@ std::vector<Rect> XConnection::monitors() const {
   return out;
 }
 
+bool XConnection::watchPressesAnywhere() {
+  if (!hasExtension(connection_, &xcb_input_id)) return false;
+  // Version 2.0 is the one asked for: to a client of 2.0 the server sends
+  // raw events only while no other client grabs their device, where from 2.1
+  // on it sends them under every grab (a locker's keys among them).
+  xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
+      connection_, xcb_input_xi_query_version(connection_, 2, 0), nullptr);
+  const bool two = version && version->major_version >= 2;
+  std::free(version);
+  if (!two) return false;
+  // Of the master devices, the keyboard and the pointer every physical one
+  // is attached to: each press comes once. No motion.
+  struct {
+    xcb_input_event_mask_t head;
+    std::uint32_t bits;
+  } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+         XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+  xcb_generic_error_t* error = xcb_request_check(
+      connection_, xcb_input_xi_select_events_checked(connection_, root(), 1, &mask.head));
+  if (error) {
+    printError(error);
+    std::free(error);
+    return false;
+  }
+  xinputOpcode_ = xcb_get_extension_data(connection_, &xcb_input_id)->major_opcode;
+  return true;
+}
+
 void XConnection::listen(xcb_window_t window, XWindowHandlers handlers) {
   window_ = window;
   handlers_ = std::move(handlers);
@@ -234,6 +263,18 @@ void XConnection::dispatch(const xcb_generic_event_t* event) {
     case XCB_MOTION_NOTIFY: {
       const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
       if (motion->event == window_ && handlers_.pointerMoved) handlers_.pointerMoved();
+      break;
+    }
+    case XCB_GE_GENERIC: {
+      // Raw presses are the only events of XInput 2 selected.
+      const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+      if (!xinputOpcode_ || generic->extension != xinputOpcode_) {
+        if (others_) others_(*event);
+      } else if ((generic->event_type == XCB_INPUT_RAW_KEY_PRESS ||
+                  generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) &&
+                 handlers_.keyOrButton) {
+        handlers_.keyOrButton();
+      }
       break;
     }
     case XCB_DESTROY_NOTIFY: {

@@ -7,6 +7,10 @@
 // the program ends at once with one line and status 1. Extensions are used
 // only where the server has them: without RandR or Xinerama the desktop is
 // one monitor the size of the root.
+//
+// Key and button presses can be watched on the whole display, whichever
+// window they go to (XInput 2's raw events on the root); the server sends
+// them while no other client has grabbed the device they come from.
 
 #include <xcb/xcb.h>
 
@@ -24,7 +28,9 @@ namespace tovrik {
 struct XWindowHandlers {
   // Areas to paint again: one call per burst of exposes, once its last came.
   std::function<void(const std::vector<Rect>&)> exposed = nullptr;
-  std::function<void()> keyOrButton = nullptr;  // a key or a mouse button pressed
+  // A key or a mouse button (the wheel's too) pressed in the window, or
+  // anywhere once presses are watched (see watchPressesAnywhere).
+  std::function<void()> keyOrButton = nullptr;
   std::function<void(int width, int height)> configured = nullptr;  // size (or place) changed
   std::function<void()> mapped = nullptr;
   std::function<void()> destroyed = nullptr;
@@ -66,6 +72,11 @@ class XConnection {
   // Sends the events of the window to the handlers from now on. X errors that
   // come as events are printed under TOVRIK_DEBUG and otherwise dropped.
   void listen(xcb_window_t window, XWindowHandlers handlers);
+  // From now on every key and button press of the display reaches the
+  // window's keyOrButton handler (pointer motion does not), while no other
+  // client holds a grab of the keyboard (for keys) or the pointer (for
+  // buttons). False, and nothing changes, where the server lacks XInput 2.
+  bool watchPressesAnywhere();
   // Sends the events no window handler takes (an extension's, a selection's)
   // to the handler from now on; an empty one drops them.
   void listenToOthers(std::function<void(const xcb_generic_event_t&)> handler) { others_ = std::move(handler); }
@@ -99,6 +110,7 @@ class XConnection {
   bool randr_ = false;
   bool randrMonitors_ = false;        // RandR 1.5 lists monitors
   std::uint8_t randrFirstEvent_ = 0;  // the code of RandR's first event
+  std::uint8_t xinputOpcode_ = 0;     // XInput's, once presses are watched
   xcb_window_t window_ = 0;
   XWindowHandlers handlers_;
   std::function<void(const xcb_generic_event_t&)> others_;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/program_end.h"
+#include "platform/x11/keyboard_probe.h"
 #include "platform/x11/monitor_power.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/screen_taker.h"
@@ -36,7 +37,11 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 std::unique_ptr<XSaverWindow> XSaverWindow::create(EventLoop& loop, Clock& clock,
                                                    OutputEvents events) {
-  return create(std::make_unique<XConnection>(loop), loop, clock, std::move(events));
+  auto display = std::make_unique<XConnection>(loop);
+  // The keyboard held by another client is a locker's: the screen is locked
+  // already, and the saver leaves it so before it makes a window.
+  if (keyboardHeldByAnother(*display)) endProgramNow();
+  return create(std::move(display), loop, clock, std::move(events));
 }
 
 std::unique_ptr<XSaverWindow> XSaverWindow::create(std::unique_ptr<XConnection> owned,
@@ -124,7 +129,13 @@ XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop
                                      riseUnlessTaken();
                                    },
                                .obscured = [this] { riseUnlessTaken(); },
-                               .unobscured = [this] { screenTaken_ = false; },
+                               .unobscured =
+                                   [this] {
+                                     // A window that took the screen went (it may
+                                     // have had the focus): the saver's again.
+                                     screenTaken_ = false;
+                                     takeFocus();
+                                   },
                                .focusLost =
                                    [this](bool toGrab) {
                                      // A keyboard grab is a locker's (or a key the
@@ -137,6 +148,10 @@ XSaverWindow::XSaverWindow(std::unique_ptr<XConnection> display, EventLoop& loop
                                .pointerMoved = [this] { dark_.inputCame(); },
                                .desktopChanged = [this] { followDesktop(); },
                                .otherMoved = nullptr});
+  // Presses anywhere, beside those the window gets: the focus may be taken
+  // from it for a while (a window manager, a client that sets it), or a
+  // window of another client be under the pointer.
+  display_.watchPressesAnywhere();
 }
 
 XSaverWindow::~XSaverWindow() {

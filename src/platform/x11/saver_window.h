@@ -1,15 +1,21 @@
 #pragma once
 // The saver's own X window: it covers the whole desktop (the root window, so
 // every monitor), in device pixels, outside the window manager's control, and
-// holds the input focus, so that a key press reaches it; a click reaches it
-// since it is the window under the pointer. It takes no grab, so that a
-// screen locker started while it runs takes the keyboard and the pointer at
-// once: another client's keyboard grab ends the saver, as a key does (the
-// locker's window then shows, and the desktop after the unlock). It stays on
+// holds the input focus. Every key press and click ends it (the wheel's turns
+// are clicks; moving the pointer is not), whichever window has the focus or
+// is under the pointer, while no other client has grabbed the keyboard (or,
+// for clicks, the pointer); on a server without XInput 2, keys reach it
+// through the focus and clicks as the window under the pointer. It takes no
+// grab, so that a screen locker started while it runs takes the keyboard and
+// the pointer at once: another client's keyboard grab ends the saver, as a
+// key does (the locker's window then shows, and the desktop after the
+// unlock). Started while another client holds the keyboard (a locker that
+// already runs), it ends at once with status 0, showing nothing. It stays on
 // top: unmapped by another client it maps itself again, covered by a newcomer
 // it rises again, and destroyed it ends the program; a window that takes the
 // screen (see screen_taker.h) is let be, and while it covers the saver, or
-// while DPMS keeps the monitors dark, the saver draws nothing. When the
+// while DPMS keeps the monitors dark, the saver draws nothing; once it goes
+// the saver takes the focus back. When the
 // desktop changes size it covers the new one and the animation starts afresh.
 
 #include <functional>
@@ -28,7 +34,8 @@ class XSaverWindow final : public SurfaceOutput {
  public:
   // Connects to the display, its socket watched by the loop. Ends the program
   // with one line and status 1 when that fails or the display offers no visual
-  // the buffer can be shown in. The monitors' power state is asked on the
+  // the buffer can be shown in, and at once with status 0 when another client
+  // holds the keyboard. The monitors' power state is asked on the
   // loop's timer; the clock is the loop's.
   static std::unique_ptr<XSaverWindow> create(EventLoop& loop, Clock& clock, OutputEvents events);
   // Over a connection made already, which the window keeps to its end. The
