@@ -3,9 +3,9 @@
 # 1024x768 at scale 2: each output is covered, with circles in its device
 # pixels; keys, clicks, the wheel and the ending signals end it and pointer
 # motion does not; the cursor is hidden; an output's scale, turn and mode
-# changed while it runs; full screen taken by another client and regained;
-# outputs added, removed and hidden while it runs; and the compositor going
-# away. Clicks, the wheel, motion and the cursor come from a virtual pointer
+# changed while it runs; a second saver ending at once; full screen taken by
+# another client and regained; outputs added, removed and hidden while it
+# runs; and the compositor going away. Clicks, the wheel, motion and the cursor come from a virtual pointer
 # (wayvnc), since the headless seat has none.
 set -u
 TOVRIK=$1
@@ -278,11 +278,12 @@ for row in "${changes[@]}"; do
 done
 
 # --- Full screen taken by another client --------------------------------------
-# A second saver started over the first takes full screen on both outputs
-# and keeps it; once it has ended by a key, the first one asks for full screen
-# again and covers each output full screen, and then asks no more (its
-# protocol log tells).
-# asked_full_screen: how many times the first saver asked for full screen.
+# A second saver started over the first ends at once with status 0, as there
+# is one saver to a display. A full-screen window (foot) takes full screen on
+# the output it opens on and keeps it; once it has gone, the saver asks for
+# full screen again and covers each output full screen, and then asks no more
+# (its protocol log tells).
+# asked_full_screen: how many times the saver asked for full screen.
 # (the protocol log names an object INTERFACE@ID, or INTERFACE#ID from the
 # library's version 1.23 on)
 asked_full_screen() { grep -c -- '-> xdg_toplevel[@#][0-9]*\.set_fullscreen(' "$WL_WORK/app.log"; }
@@ -291,22 +292,30 @@ wl_spawn APP "$WL_WORK/app.log" WAYLAND_DEBUG=1 tovrik /s
 first=$APP
 check "the first saver covers both outputs" covered HEADLESS-1 HEADLESS-2
 check "it is full screen on both" wl_poll 30 full_screen_on "$first"
-alone=$(asked_full_screen)
 wl_spawn second "$WL_WORK/second.log" tovrik /s
-check "a second saver takes full screen on both outputs" wl_poll 30 full_screen_on "$second"
-held=$(asked_full_screen)
-# kept: the second saver keeps full screen, and the first, which has not the
-# focus, asks for it no more meanwhile (two savers taking it from each other
-# in turn would go on).
-kept() { full_screen_on "$second" && [ "$(asked_full_screen)" = "$held" ]; }
-check "and keeps it while the first runs on, which asks for it no more" wl_holds_for 3 kept
-wl_as wtype -s 800 x
-check "a key ends the second saver" wait_gone "$second" 30
+check "a second saver started over it ends at once" wait_gone "$second" 30
+{ wait "$second"; } 2>/dev/null
+status=$?
 wl_stop "$second"
-check "the first one is full screen on both outputs again" wl_poll 30 full_screen_on "$first"
+check "with status 0 (it ended with $status)" test "$status" -eq 0
+check "the first one is still full screen on both" full_screen_on "$first"
+alone=$(asked_full_screen)
+wl_spawn FOOT "$WL_WORK/foot.log" foot --fullscreen sleep 600
+# foot_full_screen: foot has one view, full screen over a whole output.
+foot_full_screen() { fullscreen_views "$FOOT" | grep -qx 'HEADLESS-[12] 1 true'; }
+check "a full-screen window takes full screen on its output" wl_poll 30 foot_full_screen
+held=$(asked_full_screen)
+# kept: the window keeps full screen, and the saver, which has not the focus,
+# asks for it no more meanwhile (two clients taking it from each other in turn
+# would go on).
+kept() { foot_full_screen && [ "$(asked_full_screen)" = "$held" ] && kill -0 "$first" 2>/dev/null; }
+check "and keeps it while the saver runs on, which asks for it no more" wl_holds_for 3 kept
+wl_stop "$FOOT"
+check "once the window has gone, the saver is full screen on both outputs again" \
+  wl_poll 30 full_screen_on "$first"
 check "and covers them" covered HEADLESS-1 HEADLESS-2
 regained=$(asked_full_screen)
-check "it asked for full screen again ($alone requests alone, $held with the second, $regained now)" \
+check "it asked for full screen again ($alone requests alone, $held with the window, $regained now)" \
   test "$regained" -gt "$held"
 settled() { [ "$(asked_full_screen)" = "$regained" ]; }
 check "and then asks no more" wl_holds_for 3 settled

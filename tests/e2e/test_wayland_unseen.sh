@@ -2,10 +2,11 @@
 # The saver on headless sway while nobody can see it: with its output off (or,
 # where this sway cannot switch a headless output off, with its workspace not
 # shown, which likewise leaves it without frame callbacks) and under a lock
-# screen (swaylock), it sleeps: its wake-ups, counted by the kernel as
-# voluntary context switches, fall from about a hundred a second to a few at
-# most. Once it can be seen again it draws again. Each check of a sleep or
-# a waking looks at windows of two seconds, up to 15 of them.
+# screen (swaylock) on a seat without a keyboard, it sleeps: its wake-ups,
+# counted by the kernel as voluntary context switches, fall from about a
+# hundred a second to a few at most. Once it can be seen again it draws
+# again. Each check of a sleep or a waking looks at windows of two seconds,
+# up to 15 of them.
 set -u
 TOVRIK=$1
 . "$(dirname "$0")/lib.sh"
@@ -73,6 +74,9 @@ check "with its output on again, it wakes" wakes
 check "and draws again" draws
 
 # --- A lock screen over it --------------------------------------------------------
+# The headless seat has no keyboard, so the saver is told nothing of the
+# keyboard's focus going to the lock screen: it sleeps under it and shows
+# again once unlocked. (With a keyboard it ends: see test_wayland_lockers.sh.)
 wl_spawn LOCK "$WL_WORK/lock.log" swaylock -c ff0000
 red_screen() {
   wl_shot "$OUT" "$shots/lock.png" &&

@@ -162,6 +162,7 @@ void WaylandConnection::startForSeats(WaylandGlobalHandlers handlers, WaylandOth
 
 WaylandConnection::~WaylandConnection() {
   wake_.reset();
+  for (Awaited& a : awaited_) wl_callback_destroy(a.callback);
   if (outputPlaces_) zxdg_output_manager_v1_destroy(outputPlaces_);
   if (fractional_) wp_fractional_scale_manager_v1_destroy(fractional_);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
@@ -304,6 +305,19 @@ void WaylandConnection::roundtrip() {
   }
   wl_callback_destroy(sync);
   checkError();
+}
+
+void WaylandConnection::whenAnswered(std::function<void()> answered) {
+  static const wl_callback_listener listener{[](void* data, wl_callback*, std::uint32_t) {
+    auto* a = static_cast<Awaited*>(data);
+    WaylandConnection* self = a->connection;
+    std::function<void()> then = std::move(a->answered);
+    wl_callback_destroy(a->callback);
+    self->awaited_.remove_if([a](const Awaited& b) { return &b == a; });
+    if (then) then();
+  }};
+  Awaited& a = awaited_.emplace_back(Awaited{this, wl_display_sync(display_), std::move(answered)});
+  wl_callback_add_listener(a.callback, &listener, &a);
 }
 
 void WaylandConnection::readEvents() {

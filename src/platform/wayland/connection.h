@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 
 #include "platform/event_loop.h"
@@ -75,6 +76,11 @@ class WaylandConnection {
   // within five seconds.
   void roundtrip();
 
+  // Asks the compositor to answer once it has handled everything sent so far,
+  // without waiting: `answered` runs among the events, after every event sent
+  // before that answer has been handled. Dropped with the connection.
+  void whenAnswered(std::function<void()> answered);
+
   // Reads and handles the events the socket holds, without waiting.
   void readEvents();
   // Sleeps, with no deadline, until the compositor sends something, then
@@ -116,6 +122,12 @@ class WaylandConnection {
   bool seatsOnly_ = false;  // started by startForSeats
   WaylandOtherGlobal other_;
   std::unique_ptr<FrameWake> wake_;
+  struct Awaited {
+    WaylandConnection* connection;
+    wl_callback* callback;
+    std::function<void()> answered;
+  };
+  std::list<Awaited> awaited_;  // by whenAnswered, until answered
 };
 
 }  // namespace tovrik

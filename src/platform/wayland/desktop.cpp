@@ -12,7 +12,8 @@ WaylandDesktop::WaylandDesktop(OutputEvents events, std::unique_ptr<WaylandConne
   wl_->start(WaylandGlobalHandlers{
       .seatAdded =
           [this](std::uint32_t name, wl_seat* seat) {
-            seats_.push_back(std::make_unique<WaylandSeat>(name, seat, [this] { input(); }));
+            seats_.push_back(std::make_unique<WaylandSeat>(
+                name, seat, [this] { input(); }, [this] { focusChanged(); }));
             seats_.back()->setCursorHidden(cursorHidden_);
           },
       .outputAdded =
@@ -96,6 +97,9 @@ void WaylandDesktop::present(const std::vector<Rect>& rects) {
     place(shown_, DesktopLayout{size_, places_});
   }
   unansweredFrames_ = noFrameAsked() ? unansweredFrames_ + 1 : 0;
+  if (std::any_of(surfaces_.begin(), surfaces_.end(),
+                  [](const auto& s) { return s->everShown(); }))
+    checkStart();
   // Once the desktop has another size, nothing more goes out at the old one:
   // a surface's buffer may no longer fit the size the compositor gave it.
   if (!restartPending_) {
@@ -114,6 +118,9 @@ bool WaylandDesktop::noFrameAsked() const {
 
 void WaylandDesktop::awaitSeen() {
   if (!buffer_ || unansweredFrames_ < kUnansweredFrames) return;
+  // Not shown so far: whether a lock screen held the screen from the start
+  // is told before the sleep, whose wait the answer ends.
+  checkStart();
   // The frame already drawn waits with its changes; the animation takes no
   // step until a surface may show it. Anything that changes the surfaces (a
   // configure, an output that comes or goes) or input ends the sleep too.
@@ -126,6 +133,67 @@ void WaylandDesktop::awaitSeen() {
 void WaylandDesktop::setCursorHidden(bool hidden) {
   cursorHidden_ = hidden;
   for (auto& s : seats_) s->setCursorHidden(hidden);
+}
+
+OutputSurface* WaylandDesktop::withFocus() const {
+  for (const auto& seat : seats_) {
+    wl_surface* focus = seat->keyboardFocus();
+    if (!focus) continue;
+    for (const auto& s : surfaces_)
+      if (s->surface() == focus) return s.get();
+  }
+  return nullptr;
+}
+
+bool WaylandDesktop::anyKeyboard() const {
+  return std::any_of(seats_.begin(), seats_.end(),
+                     [](const auto& seat) { return seat->hasKeyboard(); });
+}
+
+void WaylandDesktop::checkStart() {
+  if (startChecked_) return;
+  startChecked_ = true;
+  if (everFocused_ || !anyKeyboard()) return;
+  // A compositor gives the focus to a surface before it shows it (a frame
+  // callback answered) or lets it go unseen for a while (the first sleep),
+  // and before it answers what was sent after that.
+  wl_->whenAnswered([this] {
+    if (!everFocused_) input();
+  });
+  wl_->flush();
+}
+
+void WaylandDesktop::focusChanged() {
+  OutputSurface* now = withFocus();
+  if (now) {
+    focused_ = now;
+    everFocused_ = true;
+    left_ = nullptr;
+    return;
+  }
+  if (!focused_) return;  // it was not ours before either
+  left_ = focused_;
+  focused_ = nullptr;
+  // What the compositor sent with the leaving (a configure that unsets full
+  // screen, the focus entering another surface of ours, which clears left_)
+  // comes before its answer.
+  wl_->whenAnswered([this] { focusLeft(); });
+  wl_->flush();
+}
+
+void WaylandDesktop::focusLeft() {
+  OutputSurface* left = left_;
+  left_ = nullptr;
+  // Another client took its full screen along with the focus: the saver goes
+  // on, and asks for full screen again once it has the focus back.
+  if (!left || !left->fullScreen()) return;
+  input();
+}
+
+void WaylandDesktop::forget(const OutputSurface& surface) {
+  for (auto& seat : seats_) seat->forget(surface.surface());
+  if (focused_ == &surface) focused_ = nullptr;
+  if (left_ == &surface) left_ = nullptr;
 }
 
 void WaylandDesktop::outputChanged(WaylandOutput& output) {
@@ -176,7 +244,10 @@ void WaylandDesktop::removed(std::uint32_t name) {
   if (output == outputs_.end()) return;
   auto surface = std::find_if(surfaces_.begin(), surfaces_.end(),
                               [&](const auto& s) { return &s->output() == output->get(); });
-  if (surface != surfaces_.end()) surfaces_.erase(surface);
+  if (surface != surfaces_.end()) {
+    forget(**surface);
+    surfaces_.erase(surface);
+  }
   outputs_.erase(output);
   // The compositor may now show something else on the outputs that remain,
   // such as what was on the removed one.
@@ -184,7 +255,10 @@ void WaylandDesktop::removed(std::uint32_t name) {
 }
 
 void WaylandDesktop::remakeSurfaces() {
-  for (auto& s : surfaces_) s = surfaceOn(s->output());
+  for (auto& s : surfaces_) {
+    forget(*s);
+    s = surfaceOn(s->output());
+  }
   shown_.clear();
   places_.clear();
   relayout();

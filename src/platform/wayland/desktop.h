@@ -17,6 +17,30 @@
 // frame until one asks again or input comes, and then goes on from there. It
 // sleeps on the compositor's socket alone, so that no timer of the animation
 // takes a step meanwhile either; the ending signals end it as ever.
+//
+// A lock screen that takes the screen ends the saver, as a key does, and so
+// does one that holds it already when the saver starts: unlocked, the user
+// meets the desktop, not the saver. The sign is the keyboard's focus, which a
+// lock screen takes from every other client (no key may reach them while it
+// is up, and a compositor tells a client whose surface loses the focus),
+// while what a toplevel's states tell a client of a lock differs from
+// compositor to compositor. The focus leaves too when another client takes it: one that
+// takes the full screen (a full-screen window, or a second saver) unsets the
+// saver's full screen with the same batch of events; one that does not, leaves
+// the saver's surface full screen, as a lock does. So once the focus has left
+// every surface of ours and no other of them got it by the time the
+// compositor answers a roundtrip sent after that, the saver ends unless the
+// surface that had the focus lost full screen meanwhile. (A workspace the
+// user switches to, or a panel's menu taking the keyboard, ends it so as
+// well: the user is at the keyboard.) At the start, compositors give the
+// focus to a new full-screen surface as they show it, but not while a lock
+// screen holds the screen: a saver none of whose surfaces has had the focus by
+// the time the first of them was shown (a frame callback answered: some
+// compositors go on drawing what lies under a lock screen's surface) or it
+// would first sleep (see below), and a roundtrip after that, started under a
+// lock screen, and ends. Both need a keyboard on some seat; on a seat without
+// one (the focus is told only to keyboards), a lock screen only hides the
+// saver, which sleeps under it and shows again once unlocked.
 
 #include <memory>
 #include <vector>
@@ -72,6 +96,19 @@ class WaylandDesktop final : public SurfaceOutput {
     inputCame_ = true;
     if (events_.clickOrKey) events_.clickOrKey();
   }
+  // The surface holding some seat's keyboard focus, if one of ours does.
+  OutputSurface* withFocus() const;
+  bool anyKeyboard() const;
+  // A seat's keyboard focus entered or left a surface.
+  void focusChanged();
+  // The compositor answered after the focus had left every surface of ours.
+  void focusLeft();
+  // Once, when a surface of ours was first shown or the saver first sleeps:
+  // ends the saver (as input does) if none has had the focus by the
+  // compositor's answer to a roundtrip, where a seat has a keyboard.
+  void checkStart();
+  // The surface is about to be destroyed: nothing refers to it any more.
+  void forget(const OutputSurface& surface);
 
   OutputEvents events_;
   std::unique_ptr<WaylandConnection> wl_;
@@ -91,6 +128,12 @@ class WaylandDesktop final : public SurfaceOutput {
   bool remadeSinceOutputChange_ = false;
   int unansweredFrames_ = 0;  // presents in a row at which noFrameAsked()
   bool inputCame_ = false;    // since the sleep began
+  OutputSurface* focused_ = nullptr;  // holding the keyboard focus now
+  // That held it until it left every surface of ours, while the compositor's
+  // answer is awaited; none once it is destroyed.
+  OutputSurface* left_ = nullptr;
+  bool everFocused_ = false;
+  bool startChecked_ = false;
 };
 
 }  // namespace tovrik

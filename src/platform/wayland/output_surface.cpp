@@ -278,6 +278,7 @@ void OutputSurface::frameDone() {
   // committing here could send a buffer updated only in part.
   wl_callback_destroy(frame_);
   frame_ = nullptr;
+  everShown_ = true;
 }
 
 }  // namespace tovrik

@@ -51,6 +51,7 @@ class OutputSurface {
   OutputSurface& operator=(const OutputSurface&) = delete;
 
   const WaylandOutput& output() const { return output_; }
+  wl_surface* surface() const { return surface_; }
   // The compositor has told the surface its size at least once.
   bool configured() const { return configured_; }
   // The logical rectangle and the buffer the surface needs now.
@@ -82,6 +83,8 @@ class OutputSurface {
   void commit();
   // A frame was committed and the compositor has not yet asked for the next.
   bool awaitingFrame() const { return frame_ != nullptr; }
+  // The compositor has asked for a next frame at least once: it has shown the surface.
+  bool everShown() const { return everShown_; }
 
  private:
   friend struct OutputSurfaceListeners;
@@ -103,6 +106,7 @@ class OutputSurface {
   wp_viewport* viewport_ = nullptr;
   wp_fractional_scale_v1* fractional_ = nullptr;
   wl_callback* frame_ = nullptr;
+  bool everShown_ = false;
 
   bool configured_ = false;
   int nextWidth_ = 0, nextHeight_ = 0;  // from the toplevel's configure

@@ -14,8 +14,13 @@ struct SeatListeners {
   static void keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) {
     close(fd);
   }
-  static void keyEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
-  static void keyLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+  // (a surface destroyed meanwhile comes as none)
+  static void keyEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
+    seat(data)->focused(surface);
+  }
+  static void keyLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
+    if (!surface || seat(data)->focus_ == surface) seat(data)->focused(nullptr);
+  }
   static void key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
                   std::uint32_t state) {
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED) seat(data)->input();
@@ -102,8 +107,9 @@ void release(T*& device, void (*releaseFn)(T*), void (*destroyFn)(T*), bool canR
 
 }  // namespace
 
-WaylandSeat::WaylandSeat(std::uint32_t name, wl_seat* seat, std::function<void()> onInput)
-    : name_(name), seat_(seat), onInput_(std::move(onInput)) {
+WaylandSeat::WaylandSeat(std::uint32_t name, wl_seat* seat, std::function<void()> onInput,
+                         std::function<void()> onFocus)
+    : name_(name), seat_(seat), onInput_(std::move(onInput)), onFocus_(std::move(onFocus)) {
   static const wl_seat_listener listener{capabilities, seatName};
   wl_seat_add_listener(seat_, &listener, this);
 }
@@ -124,8 +130,10 @@ void WaylandSeat::setCursorHidden(bool hidden) {
 
 void WaylandSeat::releaseDevices(std::uint32_t keep) {
   const bool canRelease = wl_seat_get_version(seat_) >= 3;
-  if (!(keep & WL_SEAT_CAPABILITY_KEYBOARD))
+  if (!(keep & WL_SEAT_CAPABILITY_KEYBOARD)) {
     release(keyboard_, wl_keyboard_release, wl_keyboard_destroy, canRelease);
+    focus_ = nullptr;
+  }
   if (!(keep & WL_SEAT_CAPABILITY_POINTER)) {
     release(pointer_, wl_pointer_release, wl_pointer_destroy, canRelease);
     enterSerial_ = 0;

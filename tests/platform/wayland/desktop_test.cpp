@@ -1,5 +1,5 @@
 // The saver's desktop against the test compositor: outputs going while it
-// runs, and sleeping while no output asks for frames.
+// runs, sleeping while no output asks for frames, and ending for a lock screen.
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -84,8 +84,11 @@ TEST(WaylandDesktop, CompositorWakesTheProgramUntilTheFirstFrameOnly) {
 // A desktop on the outputs of the test compositor (one unless given), shown
 // and presented once.
 struct ShownDesktop {
-  explicit ShownDesktop(std::vector<OutputMode> outputs = {{0, 0, 64, 48}})
-      : compositor(std::move(outputs)) {
+  explicit ShownDesktop(std::vector<OutputMode> outputs = {{0, 0, 64, 48}},
+                        Keyboard keyboard = Keyboard::Present,
+                        std::optional<LockCover> lockedBefore = std::nullopt)
+      : compositor(std::move(outputs), keyboard) {
+    if (lockedBefore) compositor.lock(*lockedBefore);
     show();
   }
   // Opens the desktop (again, once it asked to start afresh) and presents a first frame.
@@ -303,6 +306,73 @@ TEST(WaylandDesktop, GoesOnWhileAnyOutputAsksForFrames) {
       d.present(n);
     }
     EXPECT_GT(d.compositor.keptFrames(), 0) << "no frame callback was held";
+  }
+}
+
+// Table: where the keyboard's focus goes from the saver's surface (on the
+// first of two outputs, focused as it was first shown). Only a lock screen
+// ends the saver, as a key does.
+TEST(WaylandDesktop, EndsWhenALockScreenTakesTheFocus) {
+  struct Row {
+    const char* focus;
+    std::function<void(TestCompositor&)> move;
+    int ends;
+  };
+  const Row rows[] = {
+      {"to a lock screen that hides the saver", [](TestCompositor& c) { c.lock(LockCover::Hides); },
+       1},
+      {"to a lock screen drawn over it", [](TestCompositor& c) { c.lock(LockCover::DrawsOver); }, 1},
+      {"to the saver's surface on the other output", [](TestCompositor& c) { c.focus(1); }, 0},
+      {"to another client's window that takes the output full screen",
+       [](TestCompositor& c) { c.takeFullScreen(0); }, 0},
+      // (the focused surface is destroyed as the surfaces are made anew: no
+      // client is told of the focus until a new one gets it)
+      {"nowhere, as an output goes", [](TestCompositor& c) { c.removeOutput(1); }, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.focus);
+    ShownDesktop d({{0, 0, 64, 48}, {64, 0, 32, 24}});
+    d.present(1);
+    ASSERT_EQ(d.keys, 0);
+    row.move(d.compositor);
+    // The first frame reads the focus leaving and asks the compositor for an
+    // answer, which is in the socket once present() returns; the second reads
+    // it. A saver that ends where it must not has ended by the third.
+    for (int n = 2; n <= 4; ++n) d.present(n);
+    EXPECT_EQ(d.keys, row.ends);
+    if (d.resizes) d.show();  // the desktop without the output
+    d.present(5);
+    EXPECT_EQ(d.keys, row.ends);
+  }
+}
+
+// Table: a saver started while a lock screen holds the screen never has the
+// focus, and ends by the time it was first shown or would first sleep; on a
+// seat without a keyboard, which is told nothing of the focus, it sleeps
+// under the lock screen instead.
+TEST(WaylandDesktop, StartedUnderALockScreenEndsWhereTheSeatHasAKeyboard) {
+  if (!systemCallsShown()) GTEST_SKIP() << "the kernel does not tell a thread's system call";
+  struct Row {
+    const char* start;
+    Keyboard keyboard;
+    std::optional<LockCover> lock;
+    int ends;
+    Sleep sleep;  // in the first awaitSeen once it would sleep
+  };
+  const Row rows[] = {
+      {"under a lock screen that hides it", Keyboard::Present, LockCover::Hides, 1, Sleep::None},
+      {"under a lock screen drawn over it", Keyboard::Present, LockCover::DrawsOver, 1, Sleep::None},
+      {"with no keyboard, under a lock screen", Keyboard::Absent, LockCover::Hides, 0, Sleep::Woken},
+      {"unlocked", Keyboard::Present, std::nullopt, 0, Sleep::None},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.start);
+    ShownDesktop d({{0, 0, 64, 48}}, row.keyboard, row.lock);
+    for (int n = 1; n <= kUnanswered + 1; ++n) d.present(n);
+    // A saver that did not end by now would sleep: the answer to what it asks
+    // before the sleep ends that sleep, and so ends it too where it must.
+    EXPECT_EQ(sleepInAwaitSeen(d, [&] { d.compositor.answerFrames(); }), row.sleep);
+    EXPECT_EQ(d.keys, row.ends);
   }
 }
 

@@ -35,6 +35,7 @@ struct Surface {
   wl_resource* toplevel = nullptr;
   const OutputRecord* fullscreenOn = nullptr;
   bool configured = false;
+  bool mapped = false;  // a buffer was committed
 };
 
 struct CompositorState {
@@ -53,6 +54,9 @@ struct CompositorState {
   bool framesHeld = false;  // frame callbacks wait for answerFrames()
   // Only those of surfaces full screen on this output do, where one is named.
   const OutputRecord* framesHeldOn = nullptr;
+  bool keyboard = true;     // the seat has one
+  bool locked = false;      // no surface gets the keyboard's focus
+  Surface* focus = nullptr;  // holding the keyboard's focus
 };
 
 // Requests without an effect here: the compositor takes them and does nothing.
@@ -68,10 +72,15 @@ void holdBuffer(CompositorState& state, wl_resource* buffer);
 // xdg_wm_base and its surfaces (shell.cpp); committed() runs at each surface commit.
 void offerShell(CompositorState& state);
 void committed(Surface& surface);
+// Configures the surface anew, at its output's size, full screen or not.
+void configure(Surface& surface, bool fullScreen);
 // Answers the surface's frame callbacks (surfaces.cpp).
 void answerFrames(Surface& surface);
 // The seat and its devices (seat_devices.cpp).
 void offerSeat(CompositorState& state);
 void sendInput(CompositorState& state, Input input);
+// Moves the keyboard's focus to the surface (none: to no client's), telling
+// the keyboards of the client that had it and of the one that gets it.
+void moveFocus(CompositorState& state, Surface* to);
 
 }  // namespace tovrik::test

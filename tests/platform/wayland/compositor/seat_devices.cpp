@@ -42,6 +42,14 @@ void getKeyboard(wl_client*, wl_resource* seat, std::uint32_t id) {
   }
   if (wl_resource_get_version(r) >= WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION)
     wl_keyboard_send_repeat_info(r, 25, 600);
+  // A keyboard made while its client has the focus is told so at once.
+  Surface* focus = stateOf(seat).focus;
+  if (focus && wl_resource_get_client(focus->resource) == wl_resource_get_client(r)) {
+    wl_array keys;
+    wl_array_init(&keys);
+    wl_keyboard_send_enter(r, wl_display_next_serial(stateOf(seat).display), focus->resource, &keys);
+    wl_array_release(&keys);
+  }
 }
 
 void getPointer(wl_client*, wl_resource* seat, std::uint32_t id) {
@@ -62,8 +70,9 @@ const struct wl_seat_interface kSeat = {
 void bindSeat(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
   wl_resource* r = wl_resource_create(client, &wl_seat_interface, static_cast<int>(version), id);
   wl_resource_set_implementation(r, &kSeat, data, nullptr);
-  wl_seat_send_capabilities(
-      r, WL_SEAT_CAPABILITY_KEYBOARD | WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_TOUCH);
+  const bool keyboard = static_cast<CompositorState*>(data)->keyboard;
+  wl_seat_send_capabilities(r, (keyboard ? WL_SEAT_CAPABILITY_KEYBOARD : 0) |
+                                   WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_TOUCH);
   if (version >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(r, "seat0");
 }
 
@@ -100,6 +109,29 @@ void sendButton(CompositorState& state, std::uint32_t serial, wl_pointer_button_
 
 void offerSeat(CompositorState& state) {
   wl_global_create(state.display, &wl_seat_interface, 5, &state, bindSeat);
+}
+
+void moveFocus(CompositorState& state, Surface* to) {
+  if (state.focus == to) return;
+  const std::uint32_t serial = wl_display_next_serial(state.display);
+  wl_resource* r;
+  if (Surface* from = state.focus) {
+    wl_resource_for_each(r, &state.keyboards) {
+      if (wl_resource_get_client(r) == wl_resource_get_client(from->resource))
+        wl_keyboard_send_leave(r, serial, from->resource);
+    }
+  }
+  state.focus = to;
+  if (!to) return;
+  wl_array keys;
+  wl_array_init(&keys);
+  wl_resource_for_each(r, &state.keyboards) {
+    if (wl_resource_get_client(r) == wl_resource_get_client(to->resource)) {
+      wl_keyboard_send_enter(r, serial, to->resource, &keys);
+      wl_keyboard_send_modifiers(r, serial, 0, 0, 0, 0);
+    }
+  }
+  wl_array_release(&keys);
 }
 
 void sendInput(CompositorState& state, Input input) {

@@ -93,10 +93,15 @@ void offerShell(CompositorState& state) {
 void committed(Surface& s) {
   if (!s.toplevel || !s.xdgSurface || s.configured) return;
   s.configured = true;
+  configure(s, s.fullscreenOn != nullptr);
+}
+
+void configure(Surface& s, bool fullScreen) {
+  if (!s.toplevel || !s.xdgSurface) return;
   const OutputMode mode = s.fullscreenOn ? s.fullscreenOn->mode : OutputMode{};
   wl_array states;
   wl_array_init(&states);
-  if (s.fullscreenOn)
+  if (fullScreen)
     *static_cast<std::uint32_t*>(wl_array_add(&states, sizeof(std::uint32_t))) =
         XDG_TOPLEVEL_STATE_FULLSCREEN;
   xdg_toplevel_send_configure(s.toplevel, mode.width, mode.height, &states);

@@ -32,6 +32,12 @@ void frame(wl_client* client, wl_resource* resource, std::uint32_t id) {
 void commit(wl_client*, wl_resource* resource) {
   Surface* s = surfaceOf(resource);
   if (s->pending) holdBuffer(*s->state, s->pending);
+  // Mapped with its first buffer: as a compositor focuses a new window, the
+  // first one gets the keyboard's focus while none has it, unless locked.
+  if (s->pending && s->toplevel && !s->mapped) {
+    s->mapped = true;
+    if (!s->state->locked && !s->state->focus) moveFocus(*s->state, s);
+  }
   s->pending = nullptr;
   committed(*s);
   // Shown at once: the next frame may come.
@@ -57,6 +63,8 @@ const struct wl_surface_interface kSurface = {
 void surfaceGone(wl_resource* resource) {
   Surface* s = surfaceOf(resource);
   unlinkResource(resource);
+  // Gone with the focus: no client is told, as it has nothing to be told of.
+  if (s->state->focus == s) s->state->focus = nullptr;
   // Callbacks not yet answered stay the client's until it destroys them.
   wl_resource* callback;
   wl_resource* next;

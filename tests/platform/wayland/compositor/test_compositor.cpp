@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "platform/wayland/compositor/compositor_state.h"
 
@@ -54,9 +55,10 @@ const char* inputName(Input input) {
   return "?";
 }
 
-TestCompositor::TestCompositor(const std::vector<OutputMode>& outputs)
+TestCompositor::TestCompositor(const std::vector<OutputMode>& outputs, Keyboard keyboard)
     : state_(std::make_unique<CompositorState>()) {
   state_->display = server_.display();
+  state_->keyboard = keyboard == Keyboard::Present;
   offerCompositor(*state_);
   offerShell(*state_);
   offerSeat(*state_);
@@ -80,6 +82,42 @@ int TestCompositor::inputDevices() {
         wl_list_length(&state_->touches);
   });
   return n;
+}
+
+namespace {
+
+Surface& surfaceAt(CompositorState& state, std::size_t index) {
+  wl_resource* r;
+  std::size_t n = 0;
+  wl_resource_for_each(r, &state.surfaces) {
+    if (n++ == index) return *static_cast<Surface*>(wl_resource_get_user_data(r));
+  }
+  throw std::out_of_range("no such surface");
+}
+
+}  // namespace
+
+void TestCompositor::focus(std::size_t index) {
+  server_.call([&] { moveFocus(*state_, &surfaceAt(*state_, index)); });
+}
+
+void TestCompositor::lock(LockCover cover) {
+  server_.call([&] {
+    state_->locked = true;
+    moveFocus(*state_, nullptr);
+    if (cover == LockCover::Hides) {
+      state_->framesHeld = true;
+      state_->framesHeldOn = nullptr;
+    }
+  });
+}
+
+void TestCompositor::takeFullScreen(std::size_t index) {
+  server_.call([&] {
+    Surface& s = surfaceAt(*state_, index);
+    if (state_->focus == &s) moveFocus(*state_, nullptr);
+    configure(s, false);
+  });
 }
 
 void TestCompositor::removeOutput(std::size_t index) {

@@ -1,10 +1,12 @@
 #pragma once
 // A small compositor for the Wayland client's tests, served on its own thread
 // (see server_thread.h). It offers wl_compositor 4, wl_shm, xdg_wm_base 1,
-// wl_seat 5 with a keyboard, a pointer and touch, and the outputs the test
-// adds. Full-screen surfaces are sized to their output; a committed buffer is
-// held until the test releases it; frame callbacks are answered at the commit
-// unless the test holds them.
+// wl_seat 5 with a keyboard (unless the test leaves it out), a pointer and
+// touch, and the outputs the test adds. Full-screen surfaces are sized to
+// their output; a committed buffer is held until the test releases it; frame
+// callbacks are answered at the commit unless the test holds them. The first
+// toplevel mapped (its first buffer committed) while no surface has the
+// keyboard's focus gets it, as a compositor focuses a new window.
 // Every call returns once the compositor has done it and flushed its events.
 
 #include <cstdint>
@@ -35,12 +37,21 @@ enum class Input {
 };
 const char* inputName(Input input);
 
+enum class Keyboard { Present, Absent };
+
+// How a lock screen covers the surfaces of other clients.
+enum class LockCover {
+  Hides,     // they go unseen: their frame callbacks are held
+  DrawsOver  // they are still drawn under it, their frame callbacks answered
+};
+
 struct CompositorState;
 
 class TestCompositor {
  public:
   // Outputs are offered from the start, before any client connects.
-  explicit TestCompositor(const std::vector<OutputMode>& outputs = {});
+  explicit TestCompositor(const std::vector<OutputMode>& outputs = {},
+                          Keyboard keyboard = Keyboard::Present);
   ~TestCompositor();
   TestCompositor(const TestCompositor&) = delete;
   TestCompositor& operator=(const TestCompositor&) = delete;
@@ -51,6 +62,17 @@ class TestCompositor {
   void send(Input input);
   // Keyboards, pointers and touch devices the clients hold now.
   int inputDevices();
+  // The keyboard's focus moves to surface `index` (of every client's, in the
+  // order made) from the one that had it.
+  void focus(std::size_t index);
+  // A lock screen takes the screen: the keyboard's focus leaves the surface
+  // that had it, and no surface gets it from now on.
+  void lock(LockCover cover);
+  // Another client's full-screen window takes surface `index`'s output and
+  // the focus: the focus leaves the surface, which is configured without full
+  // screen, in the same batch of events.
+  void takeFullScreen(std::size_t index);
+
   // Withdraws output `index` (of those given at the start) from the clients.
   void removeOutput(std::size_t index);
 
