@@ -2,8 +2,10 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QTimer>
 #include <algorithm>
 
+#include "idle/holds/screen_saver_control.h"
 #include "idle/holds/screen_saver_object.h"
 
 namespace tovrik {
@@ -11,6 +13,11 @@ namespace tovrik {
 namespace {
 
 constexpr const char* kName = "org.freedesktop.ScreenSaver";
+constexpr const char* kOwnName = "org.tovriki.tovrik.Idle";
+constexpr const char* kOwnPath = "/org/tovriki/tovrik/Idle";
+constexpr const char* kPaths[] = {"/org/freedesktop/ScreenSaver", "/ScreenSaver", kOwnPath};
+// How long an answer to SetActive(false) waits for the saver to end.
+constexpr int kEndWaitMs = 10000;
 
 // Outside text as kept: control and format characters (direction overrides
 // among them) and line and paragraph separators made spaces, cut to the
@@ -42,12 +49,16 @@ ScreenSaverService::ScreenSaverService(QDBusConnection connection, std::function
   if (!bus) return;
   // The objects first, so that a caller that sees the name finds them; they
   // answer only while this program has the name.
-  for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"}) {
-    auto object = std::make_unique<ScreenSaverObject>(*this);
-    if (connection_.registerObject(path, object.get(), QDBusConnection::ExportScriptableSlots |
-                                                            QDBusConnection::ExportNonScriptableSlots))
+  for (const char* path : kPaths) {
+    auto object = std::make_unique<ScreenSaverObject>(*this, path == kOwnPath);
+    if (connection_.registerObject(path, object.get(),
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals))
       objects_.push_back(std::move(object));
   }
+  waitLimit_ = std::make_unique<QTimer>();
+  waitLimit_->setSingleShot(true);
+  QObject::connect(waitLimit_.get(), &QTimer::timeout,
+                   [this] { answerWaiting(control_ && control_->active()); });
   callers_ = std::make_unique<QDBusServiceWatcher>();
   callers_->setConnection(connection_);
   callers_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -64,18 +75,58 @@ ScreenSaverService::ScreenSaverService(QDBusConnection connection, std::function
       bus->registerService(kName, QDBusConnectionInterface::QueueService,
                            QDBusConnectionInterface::DontAllowReplacement);
   if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) owned_ = true;
+  // The launcher's own name, for its own commands; a second launcher on the
+  // same bus waits in its queue.
+  bus->registerService(kOwnName, QDBusConnectionInterface::QueueService,
+                       QDBusConnectionInterface::DontAllowReplacement);
 }
 
 ScreenSaverService::~ScreenSaverService() {
   name_.reset();
   callers_.reset();
+  waitLimit_.reset();
   if (!connection_.isConnected()) return;
-  for (const char* path : {"/org/freedesktop/ScreenSaver", "/ScreenSaver"}) connection_.unregisterObject(path);
-  // Owned, or still waiting in the name's queue.
-  if (QDBusConnectionInterface* bus = connection_.interface()) bus->unregisterService(kName);
+  // The launcher ends, and its saver with it; its control may be gone.
+  answerWaiting(false);
+  for (const char* path : kPaths)
+    if (connection_.objectRegisteredAt(path) &&
+        std::any_of(objects_.begin(), objects_.end(),
+                    [&](const auto& object) { return object.get() == connection_.objectRegisteredAt(path); }))
+      connection_.unregisterObject(path);
+  // Owned, or still waiting in the names' queues.
+  if (QDBusConnectionInterface* bus = connection_.interface()) {
+    bus->unregisterService(kName);
+    bus->unregisterService(kOwnName);
+  }
 }
 
 const char* ScreenSaverService::name() { return kName; }
+const char* ScreenSaverService::ownName() { return kOwnName; }
+const char* ScreenSaverService::ownPath() { return kOwnPath; }
+
+ScreenSaverService* ScreenSaverService::exportedOn(const QDBusConnection& connection) {
+  auto* object = qobject_cast<ScreenSaverObject*>(connection.objectRegisteredAt(kOwnPath));
+  return object ? &object->service() : nullptr;
+}
+
+void ScreenSaverService::activeChanged(bool active) {
+  for (const auto& object : objects_)
+    if (object->announcing()) emit object->ActiveChanged(active);
+  if (!active) answerWaiting(false);
+}
+
+void ScreenSaverService::answerAtEnd(const QDBusConnection& connection, const QDBusMessage& call) {
+  waiting_.emplace_back(connection, call.createReply());
+  if (!waitLimit_->isActive()) waitLimit_->start(kEndWaitMs);
+}
+
+void ScreenSaverService::answerWaiting(bool runs) {
+  if (waitLimit_) waitLimit_->stop();
+  for (auto& [connection, reply] : std::exchange(waiting_, {})) {
+    reply << runs;
+    connection.send(reply);
+  }
+}
 
 std::string ScreenSaverService::heldBy() const {
   if (held_.empty()) return {};

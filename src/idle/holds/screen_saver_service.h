@@ -1,12 +1,16 @@
 #pragma once
 // tovrik-idle's own org.freedesktop.ScreenSaver service, for sessions where
 // no other program offers it (a bare compositor, a plain X session): browsers
-// and players ask it to keep the screen on while a film plays. It answers
-// Inhibit and UnInhibit at /org/freedesktop/ScreenSaver and at the older
-// /ScreenSaver. An inhibition ends at its UnInhibit or when its caller leaves
-// the bus.
+// and players ask it to keep the screen on while a film plays, and programs
+// and key bindings turn the saver on and off through it. It answers at
+// /org/freedesktop/ScreenSaver and at the older /ScreenSaver, and, under the
+// launcher's own name org.tovriki.tovrik.Idle, which it holds whoever has
+// the screen-saver name, at /org/tovriki/tovrik/Idle. An inhibition ends at
+// its UnInhibit or when its caller leaves the bus; the saver's own methods
+// are handed to the launcher's control.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -17,8 +21,12 @@
 #include <vector>
 
 class QDBusServiceWatcher;
+class QTimer;
 
 namespace tovrik {
+
+class ScreenSaverControl;
+class ScreenSaverObject;
 
 class ScreenSaverService {
  public:
@@ -40,6 +48,22 @@ class ScreenSaverService {
   // Whether this program holds the name.
   bool owned() const { return owned_; }
   static const char* name();
+  // The launcher's own name and its path, with the same interface.
+  static const char* ownName();
+  static const char* ownPath();
+  // The service whose objects are exported on the connection, or null.
+  static ScreenSaverService* exportedOn(const QDBusConnection& connection);
+
+  // The launcher's control of the saver, called only from the event loop
+  // (not as the service ends); until it is given, the saver's methods answer
+  // with an error.
+  void setControl(ScreenSaverControl* control) { control_ = control; }
+  ScreenSaverControl* control() const { return control_; }
+  // A saver started or ended: ActiveChanged at each path that announces, and,
+  // at an end, the answers to SetActive(false) that waited for it.
+  void activeChanged(bool active);
+  // The answer to the call waits until the saver has ended, for 10 s at most.
+  void answerAtEnd(const QDBusConnection& connection, const QDBusMessage& call);
   // Empty while no inhibition is held; else which program holds the oldest
   // and why.
   std::string heldBy() const;
@@ -59,11 +83,16 @@ class ScreenSaverService {
   };
   void callerLeft(const QString& caller);
   void forget(const QString& caller);
+  // Answers the calls waiting for the end with whether a saver runs.
+  void answerWaiting(bool runs);
 
   QDBusConnection connection_;
   std::function<void()> released_;
   bool owned_ = false;
-  std::vector<std::unique_ptr<QObject>> objects_;
+  ScreenSaverControl* control_ = nullptr;
+  std::vector<std::unique_ptr<ScreenSaverObject>> objects_;
+  std::vector<std::pair<QDBusConnection, QDBusMessage>> waiting_;  // answers to give at the end
+  std::unique_ptr<QTimer> waitLimit_;
   std::unique_ptr<QDBusServiceWatcher> callers_;
   std::unique_ptr<QDBusServiceWatcher> name_;  // its owner, while another program has it
   std::map<unsigned, Inhibition> held_;  // by cookie

@@ -38,7 +38,9 @@ std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::s
   IdleCommand command;
   bool actionGiven = false;
   const auto setAction = [&](IdleCommand::Action action, const std::string& arg) -> std::string {
-    if (actionGiven) return "\"" + arg + "\" cannot be given with another of --enable, --disable, --help, --version";
+    if (actionGiven)
+      return "\"" + arg +
+             "\" cannot be given with another of --enable, --disable, --activate, --deactivate, --help, --version";
     actionGiven = true;
     command.action = action;
     return {};
@@ -60,6 +62,10 @@ std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::s
       error = setAction(IdleCommand::Action::Enable, arg);
     } else if (arg == "--disable") {
       error = setAction(IdleCommand::Action::Disable, arg);
+    } else if (arg == "--activate") {
+      error = setAction(IdleCommand::Action::Activate, arg);
+    } else if (arg == "--deactivate") {
+      error = setAction(IdleCommand::Action::Deactivate, arg);
     } else if (arg == "--help" || arg == "-h") {
       error = setAction(IdleCommand::Action::Help, arg);
     } else if (arg == "--version") {
@@ -77,6 +83,7 @@ std::variant<IdleCommand, std::string> parseIdleCommand(const std::vector<std::s
 std::string idleUsage() {
   return "Usage: tovrik-idle [--delay SECONDS]\n"
          "       tovrik-idle --enable [--delay SECONDS] | --disable\n"
+         "       tovrik-idle --activate | --deactivate\n"
          "Starts the screen saver \"tovrik /s\" when the computer has been idle for the\n"
          "delay, and again after each time the saver ended and the delay passed once\n"
          "more. Not while a program keeps the screen on (a film playing) or while the\n"
@@ -88,8 +95,17 @@ std::string idleUsage() {
          "  --enable         starts tovrik-idle at every later login (writes\n"
          "                   $XDG_CONFIG_HOME/autostart/tovrik-idle.desktop)\n"
          "  --disable        no longer starts it at login (removes that file)\n"
+         "  --activate       has the running tovrik-idle start the saver now, held off\n"
+         "                   or not (not while the screen is locked)\n"
+         "  --deactivate     has the running tovrik-idle end the saver that runs\n"
          "  --help, -h       shows this text\n"
          "  --version        shows the version\n"
+         "\n"
+         "To start the saver with a key, bind the command \"tovrik-idle --activate\":\n"
+         "  GNOME      Settings, Keyboard, Keyboard Shortcuts, Custom Shortcuts\n"
+         "  KDE Plasma System Settings, Shortcuts, Add New, Command or Script\n"
+         "  sway       bindsym $mod+Shift+s exec tovrik-idle --activate\n"
+         "  i3         bindsym $mod+Shift+s exec --no-startup-id tovrik-idle --activate\n"
          "\n"
          "SIGTERM, SIGINT and SIGHUP end it and the saver it started, by that signal;\n"
          "one ignored when it started stays ignored (SIGHUP under nohup).\n"

@@ -8,7 +8,7 @@
 namespace tovrik {
 
 struct IdleCommand {
-  enum class Action { Run, Enable, Disable, Help, Version };
+  enum class Action { Run, Enable, Disable, Activate, Deactivate, Help, Version };
   Action action = Action::Run;
   int delaySeconds = 300;  // idle time before the saver starts
   bool delayGiven = false;  // by --delay, rather than chosen beside the desktop's

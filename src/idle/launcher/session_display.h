@@ -3,6 +3,7 @@
 // run, so that the program ends (status 1, one line) when the display or the
 // compositor goes; the saver it started ends with it.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,19 @@ class SessionDisplay {
   // the display has gone. A saver that failed because its display went is
   // then not reported as well.
   virtual void confirmConnected() = 0;
+  // Empty unless a screen locker holds the display now (on X11: another
+  // client holds the keyboard grab), else what holds it, in a few words.
+  virtual std::string lockedBy() { return {}; }
+  // Tells the display whether a saver runs (one the launcher started or one
+  // started by hand); on X11 the server's own screen saver is kept on while
+  // one runs, so that a reset of it is seen.
+  virtual void saverRunning(bool running) { (void)running; }
+  // Runs when a client asked the display to reset its screen saver (`xset s
+  // reset`, XResetScreenSaver, `xdg-screensaver reset`) while a saver runs —
+  // not for input.
+  virtual void onScreenSaverReset(std::function<void()> reset) {
+    (void)reset;
+  }
 };
 
 // The Wayland compositor named by WAYLAND_DISPLAY, or null when none is

@@ -57,6 +57,12 @@ class WaylandSessionDisplay final : public SessionDisplay {
 
   void confirmConnected() override { connection_->roundtrip(); }
 
+  // lockedBy() keeps the default, empty: no protocol tells a client that
+  // another holds the screen locked, and a locker's surface covers any saver's
+  // anyway; the saver itself ends when the session locks. Nor does a
+  // compositor have a screen saver of its own that clients reset, so the
+  // defaults of saverRunning() and onScreenSaverReset() hold too.
+
  private:
   std::unique_ptr<WaylandConnection> connection_;  // destroyed last
   WaylandSeats seats_;

@@ -2,10 +2,13 @@
 // display's own, refused where a screen-saver daemon already starts savers,
 // and tells idle time through the server's own screen saver, whose window is
 // tovrik-idle's: an invisible one, so that the server never blanks the screen
-// over the saver.
+// over the saver. While a saver runs, the server's saver is kept on, so that a
+// client's reset of it (`xset s reset`) ends the saver; input that turns it
+// off does not, since the saver itself decides about keys and clicks.
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +23,41 @@
 #include "platform/event_loop.h"
 #include "platform/program_end.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/keyboard_probe.h"
 
 namespace tovrik {
 
 namespace {
 
 bool debugging() { return environmentFlag("TOVRIK_DEBUG"); }
+
+// XInput 2's raw events of every kind input brings, presses and releases of
+// keys and buttons, motion, touches; touches from version 2.2 on.
+std::uint32_t rawInputMask(bool touches) {
+  std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                       XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+                       XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+  if (touches)
+    mask |= XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_BEGIN | XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_UPDATE |
+            XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_END;
+  return mask;
+}
+
+bool isRawInput(std::uint16_t type) {
+  switch (type) {
+    case XCB_INPUT_RAW_KEY_PRESS:
+    case XCB_INPUT_RAW_KEY_RELEASE:
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
+    case XCB_INPUT_RAW_MOTION:
+    case XCB_INPUT_RAW_TOUCH_BEGIN:
+    case XCB_INPUT_RAW_TOUCH_UPDATE:
+    case XCB_INPUT_RAW_TOUCH_END:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // ":N", or "HOST:N" for a display elsewhere, without the screen.
 std::string displayName() {
@@ -114,6 +146,9 @@ class X11SessionDisplay : public SessionDisplay {
         saverExtension_ = false;
       } else {
         saverWindowSet_ = true;
+        xcb_screensaver_select_input(connection, connection_->root(), XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+        probeAtom_ = atomNamed(connection, "_TOVRIK_IDLE_PROBE", false);
+        watchableInput();
       }
     }
     if (xcb_connection_has_error(connection)) return lostLine();
@@ -123,8 +158,43 @@ class X11SessionDisplay : public SessionDisplay {
 
   std::unique_ptr<IdleSource> idleSource() override {
     if (!saverExtension_) return nullptr;
-    return std::make_unique<X11ScreenSaverSource>(*connection_, saverNotified_);
+    return std::make_unique<X11ScreenSaverSource>(*connection_, saverLink_);
   }
+
+  std::string lockedBy() override {
+    // A screen locker holds the keyboard grab while the screen is locked.
+    if (keyboardHeldByAnother(*connection_)) return "a screen locker holds the keyboard";
+    return {};
+  }
+
+  void saverRunning(bool running) override {
+    running_ = running;
+    probe_ = {};
+    if (!resetsTold_) return;
+    // Input is watched only while a saver runs: otherwise it would wake this
+    // program at every move of the mouse.
+    xcb_connection_t* connection = connection_->get();
+    struct {
+      xcb_input_event_mask_t head;
+      std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL, 1}, running ? rawInputMask(touches_) : 0};
+    const std::uint32_t selected = xcb_input_xi_select_events(connection, connection_->root(), 1, &mask.head).sequence;
+    // A notification made before reads as if it came while the saver runs.
+    if (running) runningSince_ = selected;
+    if (running) keepSaverOn();
+    // A server's saver this program turned on tells of no idle time: left on,
+    // it would hide the next idle period from the idle source, since a saver
+    // already on turns on no more. Reset, its timer counts from now, as after
+    // the input that most often ends a saver. One the server turned on itself
+    // stays on.
+    if (!running && forcedOn_) {
+      saverLink_.ownReset = xcb_force_screen_saver(connection, XCB_SCREEN_SAVER_RESET).sequence;
+      forcedOn_ = false;
+    }
+    xcb_flush(connection);
+  }
+
+  void onScreenSaverReset(std::function<void()> reset) override { reset_ = std::move(reset); }
 
  private:
   void confirmConnected() override {
@@ -134,6 +204,78 @@ class X11SessionDisplay : public SessionDisplay {
   }
 
   static std::string lostLine() { return "the connection to the display was lost"; }
+
+  // Resets are told only where the server sends raw input events under every
+  // grab (XInput 2.1 on): input under a grab, the saver's own or another
+  // client's, then still shows as input and never as a reset.
+  void watchableInput() {
+    xcb_connection_t* connection = connection_->get();
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection, &xcb_input_id);
+    if (!xinput || !xinput->present) return;
+    xcb_input_xi_query_version_reply_t* version =
+        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
+    if (version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1))) {
+      resetsTold_ = true;
+      touches_ = version->major_version > 2 || version->minor_version >= 2;
+      xinputOpcode_ = xinput->major_opcode;
+    }
+    std::free(version);
+  }
+
+  // Turns the server's saver on where it is off: it shows the invisible
+  // window given at the claim, never a blank screen, and a reset of it then
+  // turns it off again, which is seen.
+  void keepSaverOn() {
+    if (!saverWindowSet_ || !running_) return;
+    xcb_connection_t* connection = connection_->get();
+    xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
+        connection, xcb_screensaver_query_info(connection, connection_->root()), nullptr);
+    if (info && info->state == XCB_SCREENSAVER_STATE_OFF) {
+      ownActivation_ = xcb_force_screen_saver(connection, XCB_SCREEN_SAVER_ACTIVE).sequence;
+      forcedOn_ = true;
+      xcb_flush(connection);
+    }
+    std::free(info);
+    connection_->dispatchQueued();
+  }
+
+  // The server's saver went off while a saver runs: by input, by this
+  // program's own reset, or by another client's reset. Input that turns it
+  // off is handled by the server right before it makes the input's raw
+  // events, with no request of this program's in between, so those events
+  // come next with the same request number; and the server handles all the
+  // input it has before the next request. So a change of a property of the
+  // own window, asked for now, comes back after the raw events of the input
+  // that turned the saver off, if input did.
+  // `sequence`: the full request number the notification came with.
+  void saverWentOff(std::uint32_t sequence) {
+    if (!running_ || !resetsTold_ || static_cast<std::int32_t>(sequence - runningSince_) < 0) return;
+    if (saverLink_.ownReset && sequence == saverLink_.ownReset) {
+      keepSaverOn();
+      return;
+    }
+    if (probe_.pending) return;  // the look under way covers this one too
+    probe_ = {true, false, sequence};
+    xcb_connection_t* connection = connection_->get();
+    static constexpr std::uint8_t kMark = 1;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window_, probeAtom_, XCB_ATOM_CARDINAL, 8, 1,
+                        &kMark);
+    xcb_flush(connection);
+  }
+
+  // The look's property change came back: the server's saver went off by a
+  // reset unless raw input came first.
+  void probeAnswered() {
+    const bool input = probe_.input;
+    probe_ = {};
+    if (!running_) return;
+    if (input) {
+      keepSaverOn();
+      return;
+    }
+    if (debugging()) std::fprintf(stderr, "tovrik-idle: a client reset the X server's screen saver\n");
+    if (reset_) reset_();
+  }
 
   xcb_window_t owner() {
     xcb_connection_t* connection = connection_->get();
@@ -213,7 +355,30 @@ class X11SessionDisplay : public SessionDisplay {
     const std::uint8_t type = event.response_type & 0x7F;
     if (saverExtension_ && type == saverFirstEvent_ + XCB_SCREENSAVER_NOTIFY) {
       const auto& notify = reinterpret_cast<const xcb_screensaver_notify_event_t&>(event);
-      if (notify.root == connection_->root() && saverNotified_) saverNotified_(notify.state);
+      if (notify.root != connection_->root()) return;
+      // The library widens every event's request number to its full width.
+      const std::uint32_t sequence = event.full_sequence;
+      if (notify.state == XCB_SCREENSAVER_STATE_OFF) {
+        // Made after the own turning on (request numbers wrap), it ends it.
+        if (static_cast<std::int32_t>(sequence - ownActivation_) >= 0) forcedOn_ = false;
+        saverWentOff(sequence);
+      }
+      // Turned on for a saver that runs, it tells nothing of idle time.
+      const bool own = notify.state == XCB_SCREENSAVER_STATE_ON && ownActivation_ &&
+                       sequence == ownActivation_;
+      if (!own && saverLink_.notified) saverLink_.notified(notify.state);
+      return;
+    }
+    if (type == XCB_GE_GENERIC) {
+      const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+      if (probe_.pending && xinputOpcode_ && generic.extension == xinputOpcode_ &&
+          isRawInput(generic.event_type) && generic.full_sequence == probe_.offSequence)
+        probe_.input = true;
+      return;
+    }
+    if (type == XCB_PROPERTY_NOTIFY) {
+      const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+      if (probe_.pending && window_ && property.window == window_ && property.atom == probeAtom_) probeAnswered();
       return;
     }
     if (type == XCB_SELECTION_CLEAR) {
@@ -227,12 +392,27 @@ class X11SessionDisplay : public SessionDisplay {
 
   std::unique_ptr<XConnection> connection_;
   const std::string displayName_;  // ":N" or "HOST:N", for messages
-  std::function<void(std::uint8_t)> saverNotified_;  // set while an idle source watches
+  X11SaverLink saverLink_;  // shared with the idle source
   bool saverExtension_ = false;
   std::uint8_t saverFirstEvent_ = 0;
   bool saverWindowSet_ = false;  // the server's saver window is ours
   xcb_atom_t claimAtom_ = XCB_ATOM_NONE;
   xcb_window_t window_ = XCB_WINDOW_NONE;  // owns the claim
+  // Telling resets from input.
+  bool resetsTold_ = false;          // the server's XInput is recent enough
+  bool touches_ = false;             // and it tells of touches
+  std::uint8_t xinputOpcode_ = 0;
+  xcb_atom_t probeAtom_ = XCB_ATOM_NONE;
+  bool running_ = false;             // a saver runs
+  std::uint32_t ownActivation_ = 0;  // the request number of the latest turning on
+  bool forcedOn_ = false;            // and the server's saver is on by it
+  std::uint32_t runningSince_ = 0;   // the request number at the saver's start
+  struct Probe {
+    bool pending = false;            // a look is under way
+    bool input = false;              // raw input came since the saver went off
+    std::uint32_t offSequence = 0;   // the request number the off came with
+  } probe_;
+  std::function<void()> reset_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tovrik {
 
@@ -24,6 +25,10 @@ class IdleSource {
   // What the idle time is read from, by its protocol's or service's name
   // ("ext_idle_notifier_v1", "org.gnome.Mutter.IdleMonitor", ...).
   virtual const char* name() const = 0;
+  // The time without input, in milliseconds, where the source can tell it.
+  virtual std::optional<std::int64_t> idleMilliseconds() { return std::nullopt; }
+  // The idle period counts again from now, as input would make it.
+  virtual void restartCount() {}
 };
 
 }  // namespace tovrik

@@ -74,6 +74,17 @@ class MutterIdleSource final : public QObject, public IdleSource {
 
   const char* name() const override { return "org.gnome.Mutter.IdleMonitor"; }
 
+  std::optional<std::int64_t> idleMilliseconds() override {
+    QDBusPendingReply<qulonglong> idle = askBus(bus_, owner_, kPath, kMonitor, "GetIdletime");
+    idle.waitForFinished();
+    if (!idle.isValid()) return std::nullopt;
+    return static_cast<std::int64_t>(idle.value());
+  }
+
+  // The monitor counts from now: its watch of input fires, and the idle
+  // watch again after the delay.
+  void restartCount() override { askBus(bus_, owner_, kPath, kMonitor, "ResetIdletime"); }
+
  private Q_SLOTS:
   void busGone() { lost("the session bus has gone, and GNOME's idle monitor with it"); }
 

@@ -32,6 +32,8 @@ class WaylandIdleSource final : public IdleSource {
   void watch(std::int32_t delayMs, IdleHandlers handlers) override;
   void setDelay(std::int32_t delayMs) override;
   const char* name() const override;
+  // A notification anew, which counts from now.
+  void restartCount() override { followFirstSeat(); }
 
  private:
   // Lets go of the notification, then asks for one for the first seat.

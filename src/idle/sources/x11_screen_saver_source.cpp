@@ -21,15 +21,13 @@ std::int16_t timeoutOf(std::int32_t delayMs) {
 
 }  // namespace
 
-X11ScreenSaverSource::X11ScreenSaverSource(XConnection& connection,
-                                           std::function<void(std::uint8_t)>& notified)
-    : connection_(connection), notified_(notified) {}
+X11ScreenSaverSource::X11ScreenSaverSource(XConnection& connection, X11SaverLink& link)
+    : connection_(connection), link_(link) {}
 
 X11ScreenSaverSource::~X11ScreenSaverSource() {
-  notified_ = nullptr;
+  link_.notified = nullptr;
   xcb_connection_t* connection = connection_.get();
   if (xcb_connection_has_error(connection)) return;
-  xcb_screensaver_select_input(connection, connection_.root(), 0);
   if (set_) {
     xcb_get_screen_saver_reply_t* now =
         xcb_get_screen_saver_reply(connection, xcb_get_screen_saver(connection), nullptr);
@@ -46,7 +44,7 @@ X11ScreenSaverSource::~X11ScreenSaverSource() {
 void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
   handlers_ = std::move(handlers);
   xcb_connection_t* connection = connection_.get();
-  notified_ = [this](std::uint8_t state) { notified(state); };
+  link_.notified = [this](std::uint8_t state) { notified(state); };
   // A lost connection leaves the reply out; the display's reading of events
   // then ends the program.
   xcb_get_screen_saver_reply_t* previous =
@@ -60,9 +58,9 @@ void X11ScreenSaverSource::watch(std::int32_t delayMs, IdleHandlers handlers) {
 
   // The server counts whole seconds; a delay of 0 would turn its saver off. A
   // timeout of 0 at the start (the screen saver turned off) is replaced too:
-  // while tovrik-idle runs, the server's saver timer is the saver's.
+  // while tovrik-idle runs, the server's saver timer is the saver's. The
+  // display has asked for the saver's notifications.
   timeoutSeconds_ = timeoutOf(delayMs);
-  xcb_screensaver_select_input(connection, connection_.root(), XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
   xcb_set_screen_saver(connection, timeoutSeconds_, previousInterval_, previousBlanking_,
                        previousExposures_);
   set_ = true;
@@ -94,6 +92,23 @@ void X11ScreenSaverSource::setDelay(std::int32_t delayMs) {
     xcb_flush(connection);
   }
   std::free(now);
+}
+
+std::optional<std::int64_t> X11ScreenSaverSource::idleMilliseconds() {
+  xcb_connection_t* connection = connection_.get();
+  xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
+      connection, xcb_screensaver_query_info(connection, connection_.root()), nullptr);
+  connection_.dispatchQueued();
+  if (!info) return std::nullopt;
+  const std::int64_t ms = info->ms_since_user_input;
+  std::free(info);
+  return ms;
+}
+
+void X11ScreenSaverSource::restartCount() {
+  xcb_connection_t* connection = connection_.get();
+  link_.ownReset = xcb_force_screen_saver(connection, XCB_SCREEN_SAVER_RESET).sequence;
+  xcb_flush(connection);
 }
 
 void X11ScreenSaverSource::notified(std::uint8_t state) {

@@ -17,12 +17,21 @@ namespace tovrik {
 
 class XConnection;
 
+// What the display and its source share: the display hands the server's
+// screen-saver notifications on to the source, and is told of the source's
+// own resets, which are neither input nor another client's reset.
+struct X11SaverLink {
+  // Filled by the source while it lives; gets the notify state (on, off,
+  // cycle).
+  std::function<void(std::uint8_t state)> notified;
+  // The request number of the source's latest reset, 0 before the first.
+  std::uint32_t ownReset = 0;
+};
+
 class X11ScreenSaverSource : public IdleSource {
  public:
-  // `notified` is where the display hands on the server's screen-saver
-  // notifications (its notify state: on, off, cycle); the source fills it
-  // while it lives. The connection outlives the source.
-  X11ScreenSaverSource(XConnection& connection, std::function<void(std::uint8_t state)>& notified);
+  // The connection and the link outlive the source.
+  X11ScreenSaverSource(XConnection& connection, X11SaverLink& link);
   // Puts the server's timeout back as it was, unless another program has
   // changed it since (a player that turned the screen saver off keeps it off).
   ~X11ScreenSaverSource() override;
@@ -30,12 +39,17 @@ class X11ScreenSaverSource : public IdleSource {
   void watch(std::int32_t delayMs, IdleHandlers handlers) override;
   void setDelay(std::int32_t delayMs) override;
   const char* name() const override { return "MIT-SCREEN-SAVER"; }
+  // The server's time since the last input (or the last reset of its saver).
+  std::optional<std::int64_t> idleMilliseconds() override;
+  // Resets the server's saver, as `xset s reset` does: its timer counts from
+  // now, and a saver of its own that is on goes off.
+  void restartCount() override;
 
  private:
   void notified(std::uint8_t state);
 
   XConnection& connection_;
-  std::function<void(std::uint8_t)>& notified_;
+  X11SaverLink& link_;
   IdleHandlers handlers_;
   bool set_ = false;  // the timeout below was replaced by timeoutSeconds_
   std::int16_t timeoutSeconds_ = 0;

@@ -14,8 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include "idle/holds/screen_saver_control.h"
 #include "idle/holds/screen_saver_service.h"
 #include "idle/bus_rig.h"
+#include "idle/launcher/launcher_command.h"
 
 namespace tovrik {
 namespace {
@@ -318,5 +320,268 @@ TEST_F(ScreenSaverServiceTest, TheNameIsLeftToTheProgramThatHasIt) {
   EXPECT_EQ(service_->heldBy(), "");
 }
 
+// The launcher's side, as the tests set it: what it answers and what it was
+// asked.
+class FakeControl final : public ScreenSaverControl {
+ public:
+  bool setActive(bool active) override {
+    asked.push_back(active ? "on" : "off");
+    if (active) {
+      if (refuse) return false;
+      running = true;
+    }
+    // An end takes a moment: the test tells it with activeChanged(false).
+    return running;
+  }
+  bool active() override { return running; }
+  std::uint32_t activeSeconds() override { return running ? seconds : 0; }
+  std::optional<std::uint32_t> sessionIdleSeconds(std::string& why) override {
+    if (!idleSeconds) why = "the source tells no idle time";
+    return idleSeconds;
+  }
+  void simulateUserActivity() override { asked.push_back("activity"); }
+  void lock(std::function<void(const std::string&)> answered) override {
+    asked.push_back("lock");
+    answered(lockFailure);
+  }
+
+  bool running = false;
+  bool refuse = false;
+  std::uint32_t seconds = 42;
+  std::optional<std::uint32_t> idleSeconds = 17;
+  std::string lockFailure;
+  std::vector<std::string> asked;
+};
+
+constexpr const char* kOwnName = "org.tovriki.tovrik.Idle";
+constexpr const char* kOwnPath = "/org/tovriki/tovrik/Idle";
+
+class ScreenSaverControlTest : public ScreenSaverServiceTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    ScreenSaverServiceTest::SetUp();
+    if (HasFatalFailure()) return;
+    startService();
+    service_->setControl(&control_);
+    caller_ = connect("caller");
+  }
+
+  // The call at the path, to the name that serves it.
+  QDBusMessage at(const QString& path, const QString& method, const QVariantList& args = {}) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(path == kOwnPath ? kOwnName : kName, path, kName, method);
+    message.setArguments(args);
+    QDBusPendingCall pending = caller_.asyncCall(message, 20000);
+    EXPECT_TRUE(eventually([&] { return pending.isFinished(); }));
+    return pending.reply();
+  }
+  static QVariant first(const QDBusMessage& answer) { return answer.arguments().value(0); }
+
+  FakeControl control_;
+  QDBusConnection caller_{QString()};
+};
+
+// The ActiveChanged signals on the bus, as dbus-monitor sees them: their
+// paths and values, in order.
+class ActiveChangedMonitor {
+ public:
+  explicit ActiveChangedMonitor(const QString& address) {
+    monitor_.setProgram("dbus-monitor");
+    monitor_.setArguments({"--address", address, "type='signal',member='ActiveChanged'"});
+    monitor_.start();
+    // It tells first that it lost its own name as it became a monitor: from
+    // then on it sees every signal.
+    EXPECT_TRUE(eventually([&] { return read().contains("member=NameLost"); })) << text_.toStdString();
+  }
+  ~ActiveChangedMonitor() {
+    monitor_.kill();
+    monitor_.waitForFinished(10000);
+  }
+  // "PATH=true" or "PATH=false" for each seen so far.
+  std::vector<std::string> seen() {
+    std::vector<std::string> all;
+    const QStringList lines = read().split('\n');
+    for (int n = 0; n + 1 < lines.size(); ++n) {
+      if (!lines[n].contains("member=ActiveChanged")) continue;
+      const int at = lines[n].indexOf(" path=") + 6;
+      const QString path = lines[n].mid(at, lines[n].indexOf(';', at) - at);
+      all.push_back((path + "=" + lines[n + 1].trimmed().section(' ', 1)).toStdString());
+    }
+    return all;
+  }
+
+ private:
+  const QString& read() {
+    text_ += QString::fromUtf8(monitor_.readAllStandardOutput());
+    return text_;
+  }
+  QProcess monitor_;
+  QString text_;
+};
+
+TEST_P(ScreenSaverControlTest, EachMethodIsHandedToTheLauncher) {
+  const QString path = GetParam();
+  const QDBusMessage off = at(path, "GetActive");
+  ASSERT_EQ(off.type(), QDBusMessage::ReplyMessage) << off.errorMessage().toStdString();
+  EXPECT_EQ(first(off), QVariant(false));
+  EXPECT_EQ(first(at(path, "GetActiveTime")).toUInt(), 0u);
+  EXPECT_EQ(first(at(path, "SetActive", {true})), QVariant(true));
+  EXPECT_EQ(first(at(path, "GetActive")), QVariant(true));
+  EXPECT_EQ(first(at(path, "GetActiveTime")).toUInt(), 42u);
+  EXPECT_EQ(first(at(path, "GetSessionIdleTime")).toUInt(), 17u);
+  EXPECT_EQ(at(path, "SimulateUserActivity").type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(at(path, "Lock").type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(control_.asked, (std::vector<std::string>{"on", "activity", "lock"}));
+}
+
+TEST_P(ScreenSaverControlTest, WhatTheLauncherCannotDoIsAnErrorSayingWhy) {
+  const QString path = GetParam();
+  control_.idleSeconds.reset();
+  const QDBusMessage idle = at(path, "GetSessionIdleTime");
+  EXPECT_EQ(idle.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(idle.errorName(), "org.freedesktop.DBus.Error.NotSupported");
+  EXPECT_EQ(idle.errorMessage(), "the source tells no idle time");
+  control_.lockFailure = "no logind session to lock: logind does not run on the system bus";
+  const QDBusMessage lock = at(path, "Lock");
+  EXPECT_EQ(lock.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(lock.errorName(), "org.freedesktop.DBus.Error.Failed");
+  EXPECT_EQ(lock.errorMessage().toStdString(), control_.lockFailure);
+  // Refused (a locked screen): false, no error.
+  control_.refuse = true;
+  const QDBusMessage refused = at(path, "SetActive", {true});
+  EXPECT_EQ(refused.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(first(refused), QVariant(false));
+}
+
+TEST_P(ScreenSaverControlTest, SetActiveFalseIsAnsweredOnceTheSaverHasGone) {
+  const QString path = GetParam();
+  control_.running = true;
+  QDBusMessage message = QDBusMessage::createMethodCall(path == kOwnPath ? kOwnName : kName, path, kName, "SetActive");
+  message.setArguments({false});
+  QDBusPendingCall pending = caller_.asyncCall(message, 20000);
+  ASSERT_TRUE(eventually([&] { return control_.asked.size() == 1; }));
+  // Asked, and not answered while the saver still runs.
+  for (int n = 0; n < 20; ++n) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(pending.isFinished());
+  control_.running = false;
+  service_->activeChanged(false);
+  ASSERT_TRUE(eventually([&] { return pending.isFinished(); }));
+  EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(first(pending.reply()), QVariant(false));
+  // No saver: answered at once.
+  EXPECT_EQ(first(at(path, "SetActive", {false})), QVariant(false));
+}
+
+TEST_F(ScreenSaverControlTest, ActiveChangedIsSentAtEveryPath) {
+  ActiveChangedMonitor monitor(address_);
+  service_->activeChanged(true);
+  service_->activeChanged(false);
+  const std::vector<std::string> expected{
+      "/org/freedesktop/ScreenSaver=true", "/ScreenSaver=true", "/org/tovriki/tovrik/Idle=true",
+      "/org/freedesktop/ScreenSaver=false", "/ScreenSaver=false", "/org/tovriki/tovrik/Idle=false"};
+  ASSERT_TRUE(eventually([&] { return monitor.seen().size() >= expected.size(); }));
+  EXPECT_EQ(monitor.seen(), expected);
+}
+
+TEST_P(ScreenSaverControlTest, IntrospectionListsEveryMethodAndTheSignal) {
+  const QDBusMessage answer = [&] {
+    QDBusMessage message = QDBusMessage::createMethodCall(GetParam() == QString(kOwnPath) ? kOwnName : kName,
+                                                          GetParam(), "org.freedesktop.DBus.Introspectable",
+                                                          "Introspect");
+    QDBusPendingCall pending = caller_.asyncCall(message, 20000);
+    EXPECT_TRUE(eventually([&] { return pending.isFinished(); }));
+    return pending.reply();
+  }();
+  const QString xml = first(answer).toString();
+  for (const char* member : {"<method name=\"Inhibit\"", "<method name=\"UnInhibit\"", "<method name=\"SetActive\"",
+                             "<method name=\"GetActive\"", "<method name=\"GetActiveTime\"",
+                             "<method name=\"GetSessionIdleTime\"", "<method name=\"SimulateUserActivity\"",
+                             "<method name=\"Lock\"", "<signal name=\"ActiveChanged\""})
+    EXPECT_TRUE(xml.contains(member)) << member << " missing in\n" << xml.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, ScreenSaverControlTest,
+                         ::testing::Values("/org/freedesktop/ScreenSaver", "/ScreenSaver", kOwnPath));
+
+TEST_F(ScreenSaverServiceTest, ItsOwnNameAnswersWhileAnotherProgramHasTheService) {
+  QDBusConnection desktop = connect("desktop");
+  ASSERT_TRUE(desktop.registerService(kName));
+  startService();
+  FakeControl control;
+  service_->setControl(&control);
+  EXPECT_FALSE(service_->owned());
+  QDBusConnection caller = connect("caller");
+  QDBusMessage message = QDBusMessage::createMethodCall(kOwnName, kOwnPath, kName, "SetActive");
+  message.setArguments({true});
+  QDBusPendingCall pending = caller.asyncCall(message, 20000);
+  ASSERT_TRUE(eventually([&] { return pending.isFinished(); }));
+  EXPECT_EQ(pending.reply().arguments().value(0), QVariant(true)) << pending.reply().errorMessage().toStdString();
+  // Its announcements go out at its own path only: the service's paths are
+  // the other program's.
+  ActiveChangedMonitor monitor(address_);
+  service_->activeChanged(true);
+  service_->activeChanged(false);
+  ASSERT_TRUE(eventually([&] { return monitor.seen().size() >= 2; }));
+  EXPECT_EQ(monitor.seen(), (std::vector<std::string>{"/org/tovriki/tovrik/Idle=true", "/org/tovriki/tovrik/Idle=false"}));
+}
+
+struct CommandCase {
+  const char* name;
+  bool launcher;  // a launcher runs
+  bool running;   // its saver runs before
+  bool refuse;    // it refuses to start one
+  bool activate;  // --activate, else --deactivate
+  bool ok;
+  const char* says;  // a part of the line when not ok
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherCommandTest : public ScreenSaverServiceTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(LauncherCommandTest, AsksTheRunningLauncher) {
+  const CommandCase& c = GetParam();
+  FakeControl control;
+  control.running = c.running;
+  control.refuse = c.refuse;
+  if (c.launcher) {
+    startService();
+    service_->setControl(&control);
+  }
+  QDBusConnection caller = connect("caller");
+  // Asked from a thread of its own, as the command waits for its answer while
+  // the service answers on this one.
+  LauncherAnswer answer;
+  std::unique_ptr<QThread> asking(QThread::create([&] { answer = askRunningLauncher(caller, c.activate); }));
+  asking->start();
+  // An end is told once asked for, as the launcher does when its saver goes.
+  ASSERT_TRUE(eventually([&] {
+    if (!c.activate && control.asked.size() == 1 && control.running) {
+      control.running = false;
+      service_->activeChanged(false);
+    }
+    return asking->isFinished();
+  }));
+  asking->wait();
+  EXPECT_EQ(answer.ok, c.ok) << answer.line;
+  if (!c.ok) {
+    EXPECT_NE(answer.line.find(c.says), std::string::npos) << answer.line;
+    EXPECT_EQ(answer.line.find('\n'), std::string::npos) << answer.line;
+  }
+  if (c.launcher) EXPECT_EQ(control.asked, std::vector<std::string>{c.activate ? "on" : "off"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LauncherCommandTest,
+    ::testing::Values(CommandCase{"activate", true, false, false, true, true, ""},
+                      CommandCase{"activate_running", true, true, false, true, true, ""},
+                      CommandCase{"activate_refused", true, false, true, true, false, "did not start the saver"},
+                      CommandCase{"deactivate", true, true, false, false, true, ""},
+                      CommandCase{"deactivate_none", true, false, false, false, true, ""},
+                      CommandCase{"activate_no_launcher", false, false, false, true, false, "no tovrik-idle runs"},
+                      CommandCase{"deactivate_no_launcher", false, false, false, false, false, "no tovrik-idle runs"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 }  // namespace
 }  // namespace tovrik
+

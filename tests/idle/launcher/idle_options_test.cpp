@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{.name = "enable_delay_before", .args = {"--delay=60", "--enable"},
                                .action = Action::Enable, .delaySeconds = 60, .delayGiven = true},
                       GoodCase{.name = "disable", .args = {"--disable"}, .action = Action::Disable, .delaySeconds = 300},
+                      GoodCase{.name = "activate", .args = {"--activate"}, .action = Action::Activate, .delaySeconds = 300},
+                      GoodCase{.name = "deactivate", .args = {"--deactivate"}, .action = Action::Deactivate, .delaySeconds = 300},
                       GoodCase{.name = "help", .args = {"--help"}, .action = Action::Help, .delaySeconds = 300},
                       GoodCase{.name = "help_short", .args = {"-h"}, .action = Action::Help, .delaySeconds = 300},
                       GoodCase{.name = "version", .args = {"--version"}, .action = Action::Version, .delaySeconds = 300}),
@@ -92,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{.name = "unknown", .args = {"/s"}, .says = "unknown argument \"/s\""},
                       BadCase{.name = "two_actions", .args = {"--enable", "--disable"}, .says = "--disable"},
                       BadCase{.name = "delay_with_disable", .args = {"--disable", "--delay", "5"}, .says = "--delay"},
-                      BadCase{.name = "delay_with_help", .args = {"--help", "--delay", "5"}, .says = "--delay"}),
+                      BadCase{.name = "delay_with_help", .args = {"--help", "--delay", "5"}, .says = "--delay"},
+                      BadCase{.name = "activate_and_deactivate", .args = {"--activate", "--deactivate"}, .says = "--deactivate"},
+                      BadCase{.name = "activate_with_enable", .args = {"--enable", "--activate"}, .says = "--activate"},
+                      BadCase{.name = "delay_with_activate", .args = {"--activate", "--delay", "5"}, .says = "--delay"},
+                      BadCase{.name = "delay_with_deactivate", .args = {"--delay=5", "--deactivate"}, .says = "--delay"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
