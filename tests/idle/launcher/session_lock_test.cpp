@@ -88,9 +88,10 @@ TEST_P(SessionLockTest, AsksLogindForTheSessionsLock) {
     EXPECT_EQ(failure->rfind("no logind session to lock: ", 0), 0u) << *failure;
     EXPECT_NE(failure->find(c.says), std::string::npos) << *failure;
   }
-  if (c.logind)
+  if (c.logind) {
     EXPECT_EQ(sessions.calls,
               std::vector<std::string>{"/org/freedesktop/login1/session/auto org.freedesktop.login1.Session.Lock"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

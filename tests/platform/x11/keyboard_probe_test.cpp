@@ -86,8 +86,12 @@ TEST(KeyboardProbe, TellsAnotherClientsKeyboardGrabTakesNoGrabAndMovesNoFocus) {
     xcb_map_window(focused, window);
     xcb_set_input_focus(focused, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     sync(focused);
-    if (c.keyboard) ASSERT_EQ(grabKeyboard(locker, root), XCB_GRAB_STATUS_SUCCESS);
-    if (c.pointer) ASSERT_EQ(grabPointer(locker, root), XCB_GRAB_STATUS_SUCCESS);
+    if (c.keyboard) {
+      ASSERT_EQ(grabKeyboard(locker, root), XCB_GRAB_STATUS_SUCCESS);
+    }
+    if (c.pointer) {
+      ASSERT_EQ(grabPointer(locker, root), XCB_GRAB_STATUS_SUCCESS);
+    }
     sync(locker);
     sync(focused);
     const int before = focusEvents(focused, window);
