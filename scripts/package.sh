@@ -29,4 +29,17 @@ rm -f "$root"/build/tovrik_*.deb
 cpack -G DEB -B "$root/build" >/dev/null
 # CPack leaves its working folder next to the package.
 rm -rf "$root/build/_CPack_Packages"
-ls "$root"/build/tovrik_*.deb
+deb=$(ls "$root"/build/tovrik_*.deb)
+
+# CPack counts the Installed-Size with the folders' sizes on the file system
+# it built on. The count here is the one dpkg-gencontrol makes, from the
+# files alone: a KiB or part of one per file, one per folder and link. The
+# package is then built again by dpkg-deb, with root as every owner.
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -R "$deb" "$tree/p"
+size=$(cd "$tree/p" && find . -path ./DEBIAN -prune -o ! -path . -printf '%y %s\n' |
+  awk '$1 == "f" { kib += int(($2 + 1023) / 1024); next } { kib += 1 } END { print kib + 0 }')
+sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/p/DEBIAN/control"
+dpkg-deb --root-owner-group -Zxz -b "$tree/p" "$deb" >/dev/null
+echo "$deb"

@@ -321,6 +321,7 @@ if [ -n "${TOVRIK_INSTALL_CHECK:-}" ]; then
   removed() { apt_cli remove tovrik && none_left "$work/files"; }
   purged() { apt_cli purge tovrik && ! dpkg-query -W tovrik >/dev/null 2>&1 && none_left "$work/files"; }
   check "apt remove leaves none of its files" removed
+  check "apt installs it again" apt_cli install --no-install-recommends "$deb"
   check "apt purge leaves no trace of it" purged
 fi
 for package in ${TOVRIK_INSTALL_CHECK:-}; do
