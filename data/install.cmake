@@ -14,17 +14,48 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(data ${CMAKE_CURRENT_SOURCE_DIR}/data)
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/data)
 
+# A build after the released version has an entry of its own at the top of
+# the changelog and the AppStream releases, dated by its sources' time.
+file(STRINGS ${data}/changelog released_line LIMIT_COUNT 1)
+string(REGEX REPLACE "^tovrik \\(([^)]*)\\).*" "\\1" TOVRIK_RELEASED "${released_line}")
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${TOVRIK_SOURCE_EPOCH})
+string(TIMESTAMP build_day "%Y-%m-%d" UTC)
+string(TIMESTAMP build_time "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+file(READ ${data}/changelog released_changelog)
+set(TOVRIK_BUILD_RELEASE "")
+if(TOVRIK_VERSION STREQUAL TOVRIK_RELEASED)
+  set(changelog_text "${released_changelog}")
+else()
+  string(REGEX REPLACE "^[^+]*\\+([0-9]+)\\.g(.*)$" "\\1" changes "${TOVRIK_VERSION}")
+  string(REGEX REPLACE "^[^+]*\\+([0-9]+)\\.g(.*)$" "\\2" commit "${TOVRIK_VERSION}")
+  if(changes STREQUAL TOVRIK_VERSION)
+    set(about "A build of version ${TOVRIK_VERSION}.")
+  else()
+    set(about "A build of commit ${commit}, ${changes} changes after ${TOVRIK_RELEASED}.")
+  endif()
+  string(REGEX MATCH "\n -- [^>]*>" signer "${released_changelog}")
+  string(CONCAT changelog_text
+         "tovrik (${TOVRIK_VERSION}) unstable; urgency=medium\n\n  * ${about}\n"
+         "${signer}  ${build_time}\n\n${released_changelog}")
+  string(CONCAT TOVRIK_BUILD_RELEASE
+         "<release version=\"${TOVRIK_VERSION}\" date=\"${build_day}\" type=\"development\">\n"
+         "      <description>\n        <p>${about}</p>\n      </description>\n    </release>\n    ")
+endif()
+file(GENERATE OUTPUT ${generated}/changelog CONTENT "${changelog_text}")
 configure_file(${data}/tovrik.metainfo.xml.in ${generated}/${TOVRIK_APPSTREAM_ID}.metainfo.xml @ONLY)
 
 # Manual pages and the changelog are installed compressed, as Debian keeps them;
 # -n leaves the name and time out of the gzip header, so the result is the same
 # on every build.
 set(compressed)
-foreach(source man/tovrik.1 man/tovrik-render.1 man/tovrik-idle.1 changelog)
+foreach(source ${data}/man/tovrik.1 ${data}/man/tovrik-render.1 ${data}/man/tovrik-idle.1
+       ${generated}/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${generated}/${name}.gz
-                     COMMAND gzip -9n -c ${data}/${source} > ${generated}/${name}.gz
-                     DEPENDS ${data}/${source} VERBATIM)
+                     COMMAND gzip -9n -c ${source} > ${generated}/${name}.gz
+                     DEPENDS ${source} VERBATIM)
   list(APPEND compressed ${generated}/${name}.gz)
 endforeach()
 add_custom_target(tovrik_install_data ALL DEPENDS ${compressed})
@@ -58,9 +89,11 @@ foreach(program tovrik tovrik-render tovrik-idle)
   target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
 endforeach()
 
+# Installing (and CPack) builds what it installs, not the tests as well.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tovrik)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${TOVRIK_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})

@@ -217,6 +217,9 @@ main() {
   else
     tar -C "$root" --exclude='./build' --exclude='./build-*' -cf - . | tar -xf - -C "$m.upper$copy"
   fi
+  # The copy has no history: the version and time its build gets go with it,
+  # as they would with a source archive.
+  "$root/scripts/version.sh" --record >"$m.upper$copy/source-version"
   for f in "${with[@]}"; do
     cp -r "$f" "$m.upper/input/"
   done

@@ -26,6 +26,63 @@ trap 'exit 143' TERM
 unpacked=$work/root
 dpkg-deb -x "$deb" "$unpacked"
 
+# The version: the one scripts/version.sh gives this tree, in the file name,
+# the control file, the changelog's top entry and the AppStream metadata.
+version=$("$root/scripts/version.sh")
+echo "version: $version"
+check "the package has the tree's version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
+check "the changelog's top entry is this version" \
+  test "$(zcat "$unpacked/usr/share/doc/tovrik/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version"
+versions_of() { dpkg-parsechangelog -l "$1" --all --format rfc822 | sed -n 's/^Version: //p'; }
+released_in_changelog() { # the shipped changelog: this version, if unreleased, then each released one
+  zcat "$unpacked/usr/share/doc/tovrik/changelog.gz" >"$work/changelog"
+  diff <(versions_of "$work/changelog" | grep -vxF "$version") <(versions_of "$root/data/changelog")
+}
+check "the changelog has each released version" released_in_changelog
+check "the AppStream metadata's newest release is this version" test "$(xmllint --xpath \
+  'string(/component/releases/release[1]/@version)' "$unpacked/usr/share/metainfo/org.tovriki.tovrik.metainfo.xml")" = "$version"
+
+# Reproducible: the same sources built again elsewhere, in a folder with a
+# space in its path that only root may enter, under another umask and later,
+# give the same bytes. The copy has no history, as a source archive has none:
+# its version and time come with it in source-version.
+same_package_elsewhere() {
+  local other copy again status=0
+  other=$(mktemp -d "/tmp/tovrik another build XXXXXX")
+  copy="$other/the sources"
+  # The files git tracks and the others it does not ignore, or, outside a git
+  # checkout, everything but the build folders.
+  (umask 077 && mkdir "$copy" && cd "$root" &&
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+      git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+        tar --null -T - -cf -
+    else
+      tar --exclude='./build' --exclude='./build-*' -cf - .
+    fi | tar --no-same-permissions -xf - -C "$copy")
+  "$root/scripts/version.sh" --record >"$copy/source-version"
+  if ! (umask 077 && cd "$copy" && scripts/package.sh >"$other/package.log" 2>&1); then
+    echo "  the second build failed:"; tail -n 20 "$other/package.log" | sed 's/^/    | /'
+    rm -rf "$other"; return 1
+  fi
+  again=$(ls "$copy"/build/tovrik_*.deb)
+  echo "  first:  $(sha256sum "$deb" | cut -d' ' -f1)  $deb"
+  echo "  second: $(sha256sum "$again" | cut -d' ' -f1)  $again"
+  if ! cmp -s "$deb" "$again"; then
+    status=1
+    echo "  the two packages differ; what differs:"
+    diff <(ar tv "$deb" | awk '{print $1, $2, $3, $NF}') <(ar tv "$again" | awk '{print $1, $2, $3, $NF}') |
+      sed 's/^/    members: /'
+    mkdir "$other/a" "$other/b"
+    dpkg-deb -R "$deb" "$other/a" && dpkg-deb -R "$again" "$other/b"
+    diff -rq "$other/a" "$other/b" | sed "s|$other/[ab]/||g; s/^/    /"
+    diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again") | sed 's/^/    listing: /'
+  fi
+  rm -rf "$other"
+  return $status
+}
+check "a second build elsewhere gives the same bytes" same_package_elsewhere
+
 expected_files() {
   cat <<'LIST'
 usr/bin/tovrik
@@ -109,10 +166,9 @@ check "section and priority are set" test "$(field Section)/$(field Priority)" =
 check "the file name carries version and architecture" \
   test "$(basename "$deb")" = "tovrik_${version}_$(field Architecture).deb"
 
-lintian_out=$(lintian --color never "$deb" 2>&1 | grep -v 'running with root privileges')
+lintian_out=$(lintian --pedantic --color never "$deb" 2>&1 | grep -v 'running with root privileges')
 [ -n "$lintian_out" ] && echo "lintian:" && sed 's/^/  /' <<<"$lintian_out"
-check "lintian reports no error" bash -c '! grep -q "^E: " <<<"$1"' _ "$lintian_out"
-check "lintian reports no warning" bash -c '! grep -q "^W: " <<<"$1"' _ "$lintian_out"
+check "lintian --pedantic reports nothing" test -z "$lintian_out"
 
 share=$unpacked/usr/share
 quiet() { # quiet COMMAND...: succeeds and prints nothing at all
@@ -227,6 +283,47 @@ apt_get() { # apt_get ARGUMENTS...: apt-get, its output shown only when it fails
   out=$(DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@" 2>&1) || { tail -n 20 <<<"$out" | sed 's/^/    | /'; return 1; }
 }
 installed_status() { dpkg-query -W -f='${Status}' tovrik 2>/dev/null; }
+# The package as users upgrade: an older one first (this build under a lower
+# version), then this one over it with apt; then removed and purged, leaving
+# none of its files.
+older_package() { # older_package OUT: this package as version VERSION~older
+  local tree=$work/older
+  rm -rf "$tree" && dpkg-deb -R "$deb" "$tree" &&
+    sed -i "s/^Version: .*/Version: $version~older/" "$tree/DEBIAN/control" &&
+    dpkg-deb --root-owner-group -b "$tree" "$1" >/dev/null
+}
+installed_version() { dpkg-query -W -f='${Version}' tovrik 2>/dev/null; }
+apt_cli() { # apt_cli ARGUMENTS...: apt as users type it, its output shown only when it fails
+  local out
+  out=$(DEBIAN_FRONTEND=noninteractive apt -y -q "$@" 2>&1) || { tail -n 20 <<<"$out" | sed 's/^/    | /'; return 1; }
+}
+none_left() { # none_left LIST: no file of the list (a package's, as dpkg listed it) is left
+  local path left=0
+  while IFS= read -r path; do
+    [ -f "$path" ] || [ -L "$path" ] || continue
+    echo "    left: $path"; left=1
+  done <"$1"
+  return $left
+}
+if [ -n "${TOVRIK_INSTALL_CHECK:-}" ]; then
+  echo "--- upgrade from an older version, then remove and purge"
+  check "dpkg orders the older version first" dpkg --compare-versions "$version~older" lt "$version"
+  check "the older package is made" older_package "$work/tovrik_older.deb"
+  check "apt installs the older one" apt_cli install --no-install-recommends "$work/tovrik_older.deb"
+  check "it is installed" test "$(installed_version)" = "$version~older"
+  check "apt installs this one over it" apt_cli install --no-install-recommends "$deb"
+  check "this version is installed" test "$(installed_version)" = "$version"
+  check "tovrik runs and says this version" \
+    test "$(bounded env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tovrik --version)" = "tovrik $version"
+  check "tovrik-idle runs and says this version" \
+    test "$(bounded env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tovrik-idle --version)" = "tovrik-idle $version"
+  dpkg -L tovrik >"$work/files"
+  removed() { apt_cli remove tovrik && none_left "$work/files"; }
+  purged() { apt_cli purge tovrik && ! dpkg-query -W tovrik >/dev/null 2>&1 && none_left "$work/files"; }
+  check "apt remove leaves none of its files" removed
+  check "apt installs it again" apt_cli install --no-install-recommends "$deb"
+  check "apt purge leaves no trace of it" purged
+fi
 for package in ${TOVRIK_INSTALL_CHECK:-}; do
   [ "$package" = built ] && package=$deb
   package=$(realpath "$package")
