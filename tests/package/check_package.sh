@@ -242,9 +242,11 @@ check "tovrik-render --help runs from there" \
   bash -c 'timeout --kill-after=10 60 "$1" --help | grep -q "^Usage: tovrik-render"' _ "$unpacked/usr/bin/tovrik-render"
 check "tovrik-idle --help runs from there" \
   bash -c 'timeout --kill-after=10 60 env -u DISPLAY -u WAYLAND_DISPLAY "$1" --help | grep -q "^Usage: tovrik-idle"' _ "$unpacked/usr/bin/tovrik-idle"
-# Each option that tovrik-idle --help lists is described in its manual page.
+# Each option that tovrik-idle --help lists (in its usage lines and its list
+# of options, not in the examples of other programs' commands) is described in
+# its manual page.
 idle_options=$(bounded env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/tovrik-idle" --help |
-  grep -oE -- '(^|[ ,])--?[a-z]+' | sed 's/^[ ,]*//' | sort -u)
+  grep -E -- '^(Usage: |       tovrik-idle |  -)' | grep -oE -- '(^|[ ,[])--?[a-z]+' | sed 's/^[][ ,]*//' | sort -u)
 idle_page_options=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$share/man/man1/tovrik-idle.1.gz" 2>/dev/null |
   awk '/^[A-Z]/ { section = $0 } section == "OPTIONS"')
 check "tovrik-idle --help lists its options" test "$(wc -w <<<"$idle_options")" -ge 5
