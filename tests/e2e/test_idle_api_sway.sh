@@ -21,6 +21,13 @@ shots=/tmp/shots-api
 mkdir -p "$shots" 2>/dev/null || shots=$WL_WORK/shots
 BUS=unix:path=$WL_WORK/run/bus
 wl_spawn BUS_PID "$WL_WORK/bus.log" dbus-daemon --session --nofork --nopidfile --address="$BUS"
+# The launcher is started once the bus answers: one started before would run
+# without a bus, and so without the service these checks call.
+bus_answers() {
+  wl_as DBUS_SESSION_BUS_ADDRESS="$BUS" gdbus call --session --dest org.freedesktop.DBus \
+    --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.GetId >/dev/null 2>&1
+}
+wl_poll 60 bus_answers || { echo "the session bus did not start"; cat "$WL_WORK/bus.log"; exit 1; }
 readonly OWN=org.tovriki.tovrik.Idle OWN_PATH=/org/tovriki/tovrik/Idle SS=org.freedesktop.ScreenSaver
 
 # ss METHOD ARGUMENTS...: a call of the launcher's service as the session's
