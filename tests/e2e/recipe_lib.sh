@@ -80,7 +80,14 @@ recipe_colours() {
 
 # recipe_x_only R,G,B NAME: a fresh screenshot has that colour alone; it is
 # kept as RECIPE_SHOT.
+# Each look first nudges the pointer by a pixel, back and forth: the session
+# stays active while the desktop is looked for, so that the next saver, due a
+# whole delay after the last input, cannot come between the looks however
+# slowly they are taken. Motion ends no saver.
+RECIPE_NUDGE=1
 recipe_x_only() {
+  RECIPE_NUDGE=$((-RECIPE_NUDGE))
+  xdotool mousemove_relative -- "$RECIPE_NUDGE" 0
   RECIPE_SHOT=$E2E_TMP/shot-$RANDOM$RANDOM.png
   recipe_x_shot "$RECIPE_SHOT" && [ "$(recipe_colours "$RECIPE_SHOT")" = "$1" ]
 }

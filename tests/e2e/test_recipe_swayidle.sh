@@ -63,7 +63,12 @@ key() {
 }
 
 # shows_only R,G,B: a fresh screenshot has that colour alone; it is SHOT.
+# Where the background is looked for (no saver runs), each look first presses
+# a key: the seat stays active while the looks go on, so that the next saver,
+# due a whole delay after the last input, cannot come between them however
+# slowly they are taken.
 only() {
+  [ "$1" = "$BACKGROUND_RGB" ] && { wl_key || return 1; }
   SHOT=$WL_WORK/shots/only-$RANDOM$RANDOM.png
   shot "$SHOT" && [ "$(recipe_colours "$SHOT")" = "$1" ]
 }
