@@ -141,15 +141,17 @@ cursor_shown() {
   [ -z "$APP" ] || kill -CONT "$APP"
   return "$status"
 }
-# enters_answered: the saver's protocol log shows it answered each time the
-# pointer entered one of its surfaces by hiding the cursor (counted once
-# each: an entry, then its answer), so a look made while the saver is held
-# still comes after that answer.
+# enters_answered: the saver's protocol log, in the order things happened,
+# shows a cursor set (hidden) after the pointer's last entry into one of its
+# surfaces, so a look made while the saver is held still comes after the
+# saver's answer to that entry. (Counting entries and answers would not do:
+# the saver also hides the cursor where the pointer already is when hiding
+# is first asked, an answer to no entry.)
 enters_answered() {
-  local enters answers
-  enters=$(grep -cE "wl_pointer[@#][0-9]+\.enter\(" "$WL_WORK/app.log")
-  answers=$(grep -cE "wl_pointer[@#][0-9]+\.set_cursor\(" "$WL_WORK/app.log")
-  [ "$answers" -ge "$enters" ]
+  local entered answered
+  entered=$(grep -nE "wl_pointer[@#][0-9]+\.enter\(" "$WL_WORK/app.log" | tail -n 1 | cut -d: -f1)
+  answered=$(grep -nE "wl_pointer[@#][0-9]+\.set_cursor\(" "$WL_WORK/app.log" | tail -n 1 | cut -d: -f1)
+  [ -n "$answered" ] && [ "${entered:-0}" -lt "$answered" ]
 }
 cursor_hidden() {
   wl_poll 30 enters_answered || echo "  the saver did not answer each entry of the pointer by hiding the cursor"
