@@ -135,6 +135,19 @@ wait_gone() {
 
 . "$(dirname "${BASH_SOURCE[0]}")/unprivileged_user.sh"
 
+# now_ticks: the time since boot in clock ticks, as a process's start time is
+# given in /proc/PID/stat; started_ticks PID: that start time.
+now_ticks() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", $1 * hz }' /proc/uptime; }
+started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
+
+# lock_holder FILE: the id of the process holding a POSIX lock on the file,
+# from the kernel's table of locks (by the file's inode).
+lock_holder() {
+  local inode
+  inode=$(stat -c %i "$1" 2>/dev/null) || return 1
+  awk -v inode="$inode" '$2 == "POSIX" { split($6, at, ":"); if (at[3] == inode) { print $5; exit } }' /proc/locks
+}
+
 # poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds;
 # fails after the limit.
 poll() {

@@ -49,18 +49,13 @@ recipe_find() {
 }
 recipe_none() { ! recipe_find "$@" >/dev/null; }
 
-# recipe_ticks_now: the time since boot in clock ticks, as a process's start
-# time is given in /proc/PID/stat.
-recipe_ticks_now() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", $1 * hz }' /proc/uptime; }
-recipe_started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
-
 # recipe_started_after PID TICKS SECONDS [SLACK]: the process started at least
 # SECONDS (less SLACK seconds, for a program that keeps time coarser than the
 # X server does) after TICKS (taken before the last input): not before the
 # idle time.
 recipe_started_after() {
   local started
-  started=$(recipe_started_ticks "$1")
+  started=$(started_ticks "$1")
   [ -n "$started" ] && [ $((started - $2)) -ge $((($3 - ${4:-0}) * $(getconf CLK_TCK))) ] ||
     { echo "  started ${started:-?} ticks after boot, the input was at $2, the idle time $3 s"; return 1; }
 }

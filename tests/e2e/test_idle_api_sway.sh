@@ -84,17 +84,9 @@ commands_row() {
 check "tovrik-idle --activate and --deactivate" commands_row
 
 DELAY=5
-# mark_holder: the process holding the output's mark, from the kernel's
-# table of locks (by the file's inode).
-mark_holder() {
-  local file inode
-  file=$(ls "$WL_WORK/run/tovrik/"saver-wayland* 2>/dev/null | head -n 1)
-  inode=$(stat -c %i "$file" 2>/dev/null) || return 1
-  awk -v inode="$inode" '$2 == "POSIX" { split($6, at, ":"); if (at[3] == inode) { print $5; exit } }' /proc/locks
-}
+# mark_holder: the id of the process holding the output's mark.
+mark_holder() { lock_holder "$(ls "$WL_WORK/run/tovrik/"saver-wayland* 2>/dev/null | head -n 1)"; }
 held_by() { [ "$(mark_holder)" = "$1" ]; }
-now_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' /proc/self/stat; }
-started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
 by_hand_row() {
   local hand before ended started
   start_launcher "$DELAY" || return 1

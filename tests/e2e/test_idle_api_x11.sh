@@ -258,17 +258,9 @@ check "--activate and --deactivate fail with one line where no launcher runs" no
 
 # A saver started by hand while a launcher with a delay of 5 s runs.
 DELAY=5
-# mark_holder: the id of the process holding the display's mark, from the
-# kernel's table of locks (by the file's inode).
-mark_holder() {
-  local file inode
-  file=$(printf '%s/tovrik/saver-x11%%20:%s' "$XDG_RUNTIME_DIR" "$XVFB_DISPLAY")
-  inode=$(stat -c %i "$file" 2>/dev/null) || return 1
-  awk -v inode="$inode" '$2 == "POSIX" { split($6, at, ":"); if (at[3] == inode) { print $5; exit } }' /proc/locks
-}
+# mark_holder: the id of the process holding the display's mark.
+mark_holder() { lock_holder "$(printf '%s/tovrik/saver-x11%%20:%s' "$XDG_RUNTIME_DIR" "$XVFB_DISPLAY")"; }
 held_by() { [ "$(mark_holder)" = "$1" ]; }
-now_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' /proc/self/stat; }
-started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
 by_hand_row() {
   local hand before ended shot
   launcher "$DELAY" || return 1

@@ -42,8 +42,6 @@ stop_launcher() {
 logged() { grep -qF -- "$1" "$IDLE_LOG"; }
 launcher_runs() { process_alive "$IDLE_PID" || { echo "  the launcher ended:"; show_idle_log; return 1; }; }
 
-# started_ticks PID: when the process started, in clock ticks since boot.
-started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
 # started_after_delay: the saver started at least the delay after the
 # launcher did.
 started_after_delay() {

@@ -26,8 +26,6 @@ locker_settings() {
 says() { # says LINE: the launcher's log holds the line, within 30 s
   poll 30 grep -qxF -- "tovrik-idle: $1" "$IDLE_LOG" || { echo "  not said: $1"; show_idle_log; return 1; }
 }
-started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
-now_ticks() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", $1 * hz }' /proc/uptime; }
 # saver_between FROM TO: the saver started between the two tick counts.
 saver_between() {
   local saver

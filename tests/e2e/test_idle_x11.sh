@@ -61,10 +61,6 @@ server_timeout() { xset q | sed -n 's/^ *timeout: *\([0-9]*\).*/\1/p'; }
 server_cycle() { xset q | sed -n 's/^ *timeout: *[0-9]* *cycle: *\([0-9]*\).*/\1/p'; }
 timeout_is() { [ "$(server_timeout)" = "$1" ]; }
 
-# now_ticks: the time, in clock ticks since boot (the start of the awk that
-# reads it), as /proc tells when a process started.
-now_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' /proc/self/stat; }
-
 # launcher_up [DELAY]: a launcher in the background (IDLE_PID) with the delay
 # (DELAY unless given) whose idle time counts from the input made first, at
 # INPUT_TICKS or later (two moves: at least one of them moves the pointer),
@@ -97,8 +93,6 @@ reset_saver() { xset s reset; }
 
 root_shot() { import -window root "$1" 2>/dev/null; }
 
-# started_ticks PID: when the process started, in clock ticks since boot.
-started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
 # saver_started_late: the saver started at least half the delay after the
 # input that began the idle period (launcher_up's INPUT_TICKS). The server
 # starts its screen saver only after the delay, so this holds however slowly

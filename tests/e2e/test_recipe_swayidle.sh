@@ -58,7 +58,7 @@ no_saver() { ! below "$saver_copy" >/dev/null || { echo "  a saver runs: $(below
 # into whatever holds its focus.
 input_at=
 key() {
-  input_at=$(recipe_ticks_now)
+  input_at=$(now_ticks)
   for _ in $(seq "${1:-1}"); do wl_key || return 1; done
 }
 

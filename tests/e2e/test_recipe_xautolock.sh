@@ -35,10 +35,10 @@ start_session_bus || exit 1
 # The user comes back: a key (or the pointer), into whatever holds the input.
 input_at=
 key() {
-  input_at=$(recipe_ticks_now)
+  input_at=$(now_ticks)
   xdotool key --delay 100 "$@"
 }
-input_at=$(recipe_ticks_now)
+input_at=$(now_ticks)
 xdotool mousemove 500 400
 
 # The recipe's two lines.

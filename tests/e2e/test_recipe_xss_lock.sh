@@ -83,7 +83,7 @@ check "logind finds a session for the process that becomes xss-lock" logind_know
 
 # The recipe's first line, then input, then xss-lock.
 check "xset s $T $T" xset s "$T" "$T"
-input_at=$(recipe_ticks_now)
+input_at=$(now_ticks)
 xdotool mousemove 500 400
 echo >"$go"
 
@@ -98,7 +98,7 @@ saver_comes() {
 i3lock_of_xss() { LOCKER=$(recipe_find "$XSS" /usr/bin/i3lock | head -n 1) && [ -n "$LOCKER" ]; }
 # The user comes back: a key, typed into whatever holds the keyboard.
 key() {
-  input_at=$(recipe_ticks_now)
+  input_at=$(now_ticks)
   xdotool key --delay 100 "$@"
 }
 no_saver() { recipe_none "$XSS" "$RECIPE_BIN/tovrik" || { echo "  a saver runs: $(recipe_find "$XSS" "$RECIPE_BIN/tovrik")"; return 1; }; }

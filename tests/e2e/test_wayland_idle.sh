@@ -20,8 +20,6 @@ other_runs() {
 }
 started_other() { wl_poll "$2" other_runs "$1" || { echo "  no saver started"; return 1; }; }
 
-# started_ticks PID: when the process started, in clock ticks since boot.
-started_ticks() { awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
 # started_after_timeout: the saver started at least the idle timeout after the
 # daemon did (the daemon counts idle time only from its own start).
 started_after_timeout() {

@@ -264,14 +264,18 @@ elsewhere_then() {
     else
       timeout 10 xdotool windowfocus --sync "$other" 2>/dev/null
     fi
-    case $1 in
-      key) xdotool key space ;;
-      click) xdotool mousemove 500 400 click 1 ;;
-    esac
+    give_input "$1"
     ends_with 0 || ok=1
   fi
   window_case_end
   return $ok
+}
+# give_input INPUT: a key ("key") or a click in the middle of the screen ("click").
+give_input() {
+  case $1 in
+    key) xdotool key space ;;
+    click) xdotool mousemove 500 400 click 1 ;;
+  esac
 }
 wm_manages() {
   local check
@@ -301,10 +305,7 @@ second_above() {
   [ "$ok" -eq 0 ] && { shows_circles 60 1024x768+0+0 || ok=1; }
   if [ "$ok" -eq 0 ]; then
     SAVER=$first
-    case $1 in
-      key) xdotool key space ;;
-      click) xdotool mousemove 500 400 click 1 ;;
-    esac
+    give_input "$1"
     ends_with 0 || ok=1
   fi
   window_case_end
